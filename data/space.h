@@ -1,0 +1,9 @@
+// SPACE: the built-in tune, one module in the HSC-Tracker format, written by the composer
+// (tools/compose) from space.score. The player reads it in place for as long as it plays.
+#pragma once
+
+inline constexpr unsigned long space_size = 16563;
+
+inline constexpr unsigned char SPACE[space_size] = {
+#include "space.inc"
+};
