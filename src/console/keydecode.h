@@ -1,0 +1,39 @@
+// Terminal input bytes -> PC BIOS key codes (scan code << 8 | character, as int 16h function 0
+// returns them, US layout). A pure function over bytes, so the terminal backend only buffers
+// input, calls decode, and queues what it answers.
+//
+// Key codes are never raw bytes: printable text carries its key's scan code, code page 437
+// characters beyond ASCII carry scan code 0, extended keys carry character 0. No input ever
+// decodes to 0x0000, the "no key waiting" answer of the keyboard poll.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace keys {
+
+enum class Decode {
+  key,        // `length` bytes make the key `code`
+  need_more,  // the bytes so far are a proper prefix of something longer; length is 0
+  drop,       // `length` bytes make no key and are to be discarded
+};
+
+struct Decoded {
+  Decode result{Decode::drop};
+  std::size_t length{0};
+  std::uint16_t code{0};
+};
+
+// No answer is need_more once this many bytes are buffered: an over-long escape sequence is
+// dropped instead, so a buffer of this size never stalls.
+constexpr std::size_t max_sequence_bytes = 64;
+
+// Decodes the key at the start of `input`. `utf8`: the terminal sends UTF-8 text (else raw
+// code page 437 bytes). `final`: no more bytes are coming for now (the escape timeout has run
+// out), so a prefix is resolved instead of waiting: a lone ESC, or ESC and the start of a
+// sequence, is the Escape key (length 1, the rest decoded by the next call); an incomplete
+// UTF-8 character is dropped. Empty input answers need_more.
+Decoded decode(std::span<const unsigned char> input, bool utf8, bool final);
+
+}  // namespace keys
