@@ -1,0 +1,62 @@
+#include "app/closing.h"
+
+#include <cstdlib>
+
+#include "app/colours.h"
+#include "app/effects.h"
+#include "console/conio.h"
+#include "hsc/hsc.h"
+#include "palette/palette.h"
+#include "template.h"
+
+namespace {
+
+// Line 5 names the group's headquarters board and starts the list of senior members, which
+// line 6 ends.
+constexpr const char* instructions[7] = {
+    "Okay, now the application is basically done...It is the file with the",
+    "extension <sumthin>.app  Where sumthin is 'vga' 'ansi' 'coder' 'music'",
+    "depending on what you do...Just zip that and a couple samples of your",
+    "work up in a zip file called <yourname>.zip and upload it to the WHQ",
+    "Nebular Outpost or give it to any senior on IRC (Zephyr, Quasar Kid,",
+    "Vektor Blue & Astra Nova) or even upload it to any KYX board.  Just",
+    "get it to us somehow :)  That's all, later.",
+};
+
+constexpr char title[] = "KyX Application Generator v1.2";
+constexpr char line_break[] = "\n\r";
+constexpr char credit[] = "By Dark Phosphor Wraith [KyX SS]";
+
+static_assert(sizeof title - 1 == 30 && sizeof credit - 1 == 32);
+
+}  // namespace
+
+void doinst() {
+  clrscr();
+  _setcursortype(0);
+  puttext(1, 1, 80, 24, TEMPLATE);
+  for (int k = 1; k <= 7; ++k) {
+    gotoxy(7, 14 + k);
+    fancytype(instructions[k - 1]);
+  }
+  dofancywait();
+  _setcursortype(2);
+}
+
+void dofancygetout(int status) {
+  unsigned char pal[768];
+  fadedatunes();
+  window(1, 1, 80, 25);
+  _setcursortype(0);
+  GetPalette(pal);
+  FadeOutPalette(1);
+  clrscr();
+  SetPalette(pal);
+  fancytype(title);
+  cputs(line_break);
+  fancytype(credit);
+  enddatunes();
+  _setcursortype(2);
+  color(light_grey, black);
+  std::exit(status);
+}

@@ -1,0 +1,8 @@
+#include "app/colours.h"
+
+#include "console/conio.h"
+
+void color(int text, int back) {
+  textcolor(text);
+  textbackground(back);
+}

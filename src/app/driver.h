@@ -1,0 +1,6 @@
+#pragma once
+
+// The whole run, once, straight through: blank screen, tune, status bar, intro, menu, then
+// a form, the instructions and the farewell (or, for the last item, the farewell at once).
+// Never returns: the process ends in the farewell.
+[[noreturn]] void runapplication();

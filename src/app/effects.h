@@ -1,0 +1,12 @@
+// Timed text output: typewriter, the three-shade sweep, and the key-wait spinner.
+#pragma once
+
+// Writes `string` at the cursor, one character every 100 ms.
+void type(const char* string);
+// Writes `string` at the cursor with a sweeping highlight (white, light grey, dark grey),
+// 85 ms a step; ends with the whole string dark grey and the cursor right after it. The
+// string holds at least three characters and fits on the row with a column to spare.
+void fancytype(const char* string);
+// Shows "[ ] Press A Key [ ]" on row 24 with two spinners until a key is pressed, and takes
+// one character of it.
+void dofancywait();

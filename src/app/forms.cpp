@@ -1,0 +1,47 @@
+#include "app/forms.h"
+
+#include <vector>
+
+#include "app/answer_file.h"
+#include "app/form.h"
+#include "app/prompts.h"
+#include "app/unsaved.h"
+#include "console/conio.h"
+#include "template.h"
+
+namespace {
+
+void drawform(const Form& form) {
+  clrscr();
+  puttext(1, 1, 80, 24, TEMPLATE);
+  for (const FormLine& line : form.lines) writeq(line.text, line.column, line.row);
+}
+
+bool runform(const Form& form) {
+  std::vector<char> answer(answer_size);
+  drawform(form);
+  AnswerFile file = create_answer_file(form.filename);
+  if (!file.failure.empty()) warnunsaved(file);
+  for (const Field& field : form.fields) {
+    readans(answer.data(), field.size, field.column, field.row);
+    const bool was_fine = file.failure.empty();
+    write_answer_line(file, field.format, answer.data());
+    if (was_fine && !file.failure.empty()) warnunsaved(file);
+  }
+  close_answer_file(file);
+  if (file.failure.empty()) return true;
+  showunsaved(file);
+  return false;
+}
+
+}  // namespace
+
+void drawansi() { drawform(ansi_form); }
+void drawvga() { drawform(vga_form); }
+void drawcoder() { drawform(coder_form); }
+void drawmusic() { drawform(music_form); }
+
+bool ansi() { return runform(ansi_form); }
+bool vga() { return runform(vga_form); }
+bool coder() { return runform(coder_form); }
+bool music() { return runform(music_form); }

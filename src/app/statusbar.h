@@ -1,0 +1,4 @@
+#pragma once
+
+// Draws the status line on screen row 25 in yellow on blue; leaves the cursor at (1, 1).
+void statusbar();

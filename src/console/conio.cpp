@@ -1,0 +1,251 @@
+#include "console/conio.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "console/console.h"
+
+namespace {
+
+// How far behind its schedule a chain of delays may fall and still catch up: drawing between
+// two delays costs no time, a pause of real length (a key wait) starts a new chain.
+constexpr std::int64_t timeline_slack_us = 50'000;
+
+// How long an empty key poll may block. A poll right after another empty one is the program
+// spinning on the keyboard: it may sleep until a key comes, with nothing else to do.
+constexpr std::int64_t first_poll_block_us = 0;
+constexpr std::int64_t repeated_poll_block_us = 20'000;
+
+Machine& m() { return console::machine(); }
+
+Cell& cell_at_window(int x, int y) {
+  const TextWindow& w = m().window;
+  return m().video[cell_index(w.left + x - 1, w.top + y - 1)];
+}
+
+void blank_rows(int from_y, int to_y) {
+  for (int y = from_y; y <= to_y; ++y)
+    for (int x = 1; x <= m().window.width(); ++x) cell_at_window(x, y) = Cell{0x20, m().attr};
+}
+
+void scroll_up() {
+  const TextWindow& w = m().window;
+  for (int y = 1; y < w.height(); ++y)
+    for (int x = 1; x <= w.width(); ++x) cell_at_window(x, y) = cell_at_window(x, y + 1);
+  blank_rows(w.height(), w.height());
+}
+
+void line_feed() {
+  if (m().cursor_y < m().window.height()) {
+    ++m().cursor_y;
+  } else {
+    scroll_up();
+  }
+}
+
+// An empty poll streak: consecutive bioskey(1) calls that found nothing, with no other
+// console call between them.
+int empty_polls = 0;
+
+void write_byte(std::uint8_t c) {
+  Machine& mm = m();
+  switch (c) {
+    case '\n':
+      line_feed();
+      break;
+    case '\r':
+      mm.cursor_x = 1;
+      break;
+    case 8:
+      if (mm.cursor_x > 1) --mm.cursor_x;
+      break;
+    case 7:
+      console::backend().beep();
+      break;
+    default: {
+      cell_at_window(mm.cursor_x, mm.cursor_y) = Cell{c, mm.attr};
+      console::backend().note_put(mm.window.left + mm.cursor_x - 1, mm.window.top + mm.cursor_y - 1,
+                                  c, mm.attr);
+      if (++mm.cursor_x > mm.window.width()) {
+        mm.cursor_x = 1;
+        line_feed();
+      }
+    }
+  }
+  console::touch();
+}
+
+}  // namespace
+
+void window(int left, int top, int right, int bottom) {
+  empty_polls = 0;
+  if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
+      top > bottom)
+    return;
+  m().window = TextWindow{left, top, right, bottom};
+  m().cursor_x = 1;
+  m().cursor_y = 1;
+  console::touch();
+}
+
+void gotoxy(int x, int y) {
+  empty_polls = 0;
+  if (x < 1 || y < 1 || x > m().window.width() || y > m().window.height()) return;
+  m().cursor_x = x;
+  m().cursor_y = y;
+  console::touch();
+}
+
+int wherex() { return m().cursor_x; }
+int wherey() { return m().cursor_y; }
+
+void textcolor(int color) {
+  empty_polls = 0;
+  m().attr = static_cast<std::uint8_t>((m().attr & 0x70) | (color & 0x8F));
+}
+
+void textbackground(int color) {
+  empty_polls = 0;
+  m().attr = static_cast<std::uint8_t>((m().attr & 0x8F) | ((color & 0x07) << 4));
+}
+
+int putch(int c) {
+  empty_polls = 0;
+  write_byte(static_cast<std::uint8_t>(c));
+  return c & 0xFF;
+}
+
+int cputs(const char* s) {
+  empty_polls = 0;
+  int last = 0;
+  for (; *s; ++s) last = putch(static_cast<unsigned char>(*s));
+  return last;
+}
+
+int cprintf(const char* format, ...) {
+  empty_polls = 0;
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n < 0) {
+    va_end(args);
+    return n;
+  }
+  std::vector<char> text(static_cast<std::size_t>(n) + 1);
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  for (int i = 0; i < n; ++i) write_byte(static_cast<std::uint8_t>(text[i]));
+  return n;
+}
+
+void clrscr() {
+  empty_polls = 0;
+  blank_rows(1, m().window.height());
+  m().cursor_x = 1;
+  m().cursor_y = 1;
+  console::touch();
+}
+
+int puttext(int left, int top, int right, int bottom, const void* cells) {
+  empty_polls = 0;
+  if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
+      top > bottom)
+    return 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(cells);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, bytes += 2) m().video[cell_index(x, y)] = Cell{bytes[0], bytes[1]};
+  console::touch();
+  return 1;
+}
+
+void _setcursortype(int type) {
+  empty_polls = 0;
+  if (type < 0 || type > 2) return;
+  m().cursor_type = static_cast<CursorType>(type);
+  console::touch();
+}
+
+int bioskey(int cmd) {
+  if (cmd == 1) {
+    if (m().keys.empty()) {
+      Backend& b = console::backend();
+      const std::int64_t block = empty_polls > 0 ? repeated_poll_block_us : first_poll_block_us;
+      b.present(m());
+      b.wait_input(m(), b.now_us() + block);
+    }
+    if (m().keys.empty()) {
+      ++empty_polls;
+      return 0;
+    }
+    empty_polls = 0;
+    return m().keys.front();
+  }
+  empty_polls = 0;
+  if (cmd != 0) return 0;
+  console::wait_for_key();
+  const std::uint16_t key = m().keys.front();
+  m().keys.pop_front();
+  return key;
+}
+
+int getch() {
+  empty_polls = 0;
+  if (m().pending_scan) {
+    const int scan = *m().pending_scan;
+    m().pending_scan.reset();
+    return scan;
+  }
+  const int key = bioskey(0);
+  if ((key & 0xFF) == 0) m().pending_scan = static_cast<std::uint8_t>(key >> 8);
+  return key & 0xFF;
+}
+
+void delay(unsigned ms) {
+  empty_polls = 0;
+  Backend& b = console::backend();
+  b.note_delay(ms);
+  const std::int64_t now = b.now_us();
+  const std::int64_t base = (now - m().timeline_us <= timeline_slack_us) ? m().timeline_us : now;
+  const std::int64_t due = base + static_cast<std::int64_t>(ms) * 1000;
+  m().timeline_us = due;
+  console::wait_until(due);
+}
+
+char* cgets(char* buf) {
+  constexpr int enter = '\r';
+  constexpr int backspace = 8;
+  constexpr int left_arrow_scan = 0x4B;
+  const int capacity = std::max(0, static_cast<unsigned char>(buf[0]) - 1);
+  int count = 0;
+  auto erase_last = [&] {
+    if (count == 0) return;
+    --count;
+    putch(8);
+    putch(' ');
+    putch(8);
+  };
+  for (;;) {
+    const int c = getch();
+    if (c == enter) break;
+    if (c == 0) {
+      if (getch() == left_arrow_scan) erase_last();
+      continue;
+    }
+    if (c == backspace) {
+      erase_last();
+      continue;
+    }
+    if (count < capacity) {
+      buf[2 + count++] = static_cast<char>(c);
+      putch(c);
+    }
+  }
+  buf[1] = static_cast<char>(count);
+  buf[2 + count] = 0;
+  return buf + 2;
+}

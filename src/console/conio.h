@@ -1,0 +1,23 @@
+// The conio-style text console: screen, text window, colours, cursor, keyboard and delay,
+// with their DOS meaning. Positions are 1-based (column, row); except in window() and
+// puttext() they are relative to the current text window.
+#pragma once
+
+#include <cstdint>
+
+void window(int left, int top, int right, int bottom);
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+void textcolor(int color);
+void textbackground(int color);
+int putch(int c);
+int cputs(const char* s);
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void clrscr();
+int puttext(int left, int top, int right, int bottom, const void* cells);
+void _setcursortype(int type);
+int bioskey(int cmd);
+int getch();
+void delay(unsigned ms);
+char* cgets(char* buf);

@@ -1,0 +1,28 @@
+// The one active console: its machine state and the backend that shows it. The conio calls
+// and the VGA primitives work on it.
+#pragma once
+
+#include <cstdint>
+
+#include "console/backend.h"
+#include "console/machine.h"
+
+namespace console {
+
+// Makes `backend` show a freshly powered-on machine. The backend must outlive its use.
+void attach(Backend& backend);
+void detach();
+bool attached();
+
+Machine& machine();
+Backend& backend();
+
+// Marks the screen changed, so the next present redraws.
+void touch();
+
+// Shows the screen and waits until the given time, keeping every key that arrives.
+void wait_until(std::int64_t deadline_us);
+// Shows the screen and waits until a key is queued.
+void wait_for_key();
+
+}  // namespace console

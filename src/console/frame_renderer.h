@@ -1,0 +1,50 @@
+// Turns the machine's screen into terminal output: a front buffer of what the terminal
+// shows, diffed against the screen at every present, so that only changed cells are sent,
+// and an escape sequence goes out only when colour, position or cursor really change.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/machine.h"
+#include "console/terminal_colour.h"
+
+class FrameRenderer {
+ public:
+  FrameRenderer(ColourMode mode, bool utf8) : mode_(mode), utf8_(utf8) {}
+
+  // Forgets what the terminal shows: the next frame clears it and draws every cell.
+  void invalidate();
+  // Appends to `out` the bytes that make the terminal show `m`.
+  void render(const Machine& m, std::string& out);
+
+ private:
+  struct Look {
+    std::uint8_t ch{0};
+    Rgb fg{};
+    Rgb bg{};
+    bool blink{false};
+    bool known{false};
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  struct Sgr {
+    Rgb fg{};
+    Rgb bg{};
+    bool blink{false};
+    bool known{false};
+  };
+
+  Look look_of(const Machine& m, Cell c) const;
+  void append_glyph(std::uint8_t ch, std::string& out) const;
+  void append_sgr(const Look& l, std::string& out);
+
+  ColourMode mode_;
+  bool utf8_;
+  std::array<Look, screen_columns * screen_rows> front_{};
+  Sgr sgr_{};
+  int out_x_{0};  // where the terminal writes next, 1-based; 0: unknown
+  int out_y_{0};
+  int cursor_state_{-1};  // the CursorType last sent; -1: unknown
+  bool cleared_{false};
+};

@@ -1,0 +1,284 @@
+#include "console/terminal_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <span>
+
+#include "console/attribute.h"
+#include "console/keydecode.h"
+#include "console/machine.h"
+
+namespace {
+
+// A lone Escape is told from the start of a key's sequence by this pause after the last
+// byte; it is long enough for a sequence split over a slow network link.
+constexpr std::int64_t escape_timeout_us = 100'000;
+// While the terminal is too small, how often to look again without a resize signal.
+constexpr int size_recheck_ms = 250;
+
+volatile std::sig_atomic_t terminate_signal = 0;
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
+
+bool row_is_blank(const Machine& m, int row) {
+  for (int x = 1; x <= screen_columns; ++x) {
+    const Cell c = m.video[cell_index(x, row)];
+    const bool blank_glyph = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
+    if (!blank_glyph || attribute::background(c.attr) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool utf8)
+    : in_fd_(in_fd), out_fd_(out_fd), utf8_(utf8), renderer_(mode, utf8) {
+  query_size();
+}
+
+void TerminalBackend::on_signal(int sig) {
+  switch (sig) {
+    case SIGTSTP:
+      stop_requested = 1;
+      break;
+    case SIGWINCH:
+      resized = 1;
+      break;
+    case SIGCONT:
+      continued = 1;
+      break;
+    default:
+      if (!terminate_signal) terminate_signal = sig;
+  }
+}
+
+bool TerminalBackend::enter_raw_mode() {
+  if (!raw_ && tcgetattr(in_fd_, &saved_mode_) != 0) return false;
+  termios raw = saved_mode_;
+  // Bytes as they come: no line editing, no echo, no CR/LF or flow-control translation. The
+  // signal keys stay: Ctrl-C ends the run and Ctrl-Z suspends it.
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(in_fd_, TCSANOW, &raw) != 0) return false;
+  raw_ = true;
+  restored_ = false;
+  return true;
+}
+
+std::int64_t TerminalBackend::now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_)
+      .count();
+}
+
+void TerminalBackend::service_signals() {
+  if (terminate_signal) std::exit(128 + terminate_signal);
+  if (stop_requested) {
+    stop_requested = 0;
+    suspend();
+  }
+  if (continued || resized) {
+    continued = resized = 0;
+    query_size();
+    renderer_.invalidate();
+    shown_generation_ = ~0ull;
+  }
+}
+
+void TerminalBackend::suspend() {
+  leave_screen(nullptr);
+  std::signal(SIGTSTP, SIG_DFL);
+  std::raise(SIGTSTP);  // the process stops here until it is continued
+  struct sigaction sa {};
+  sa.sa_handler = &TerminalBackend::on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
+  enter_raw_mode();
+  query_size();
+  renderer_.invalidate();
+  shown_generation_ = ~0ull;
+}
+
+bool TerminalBackend::query_size() {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  } else {
+    columns_ = screen_columns;  // unknown: assume the screen fits
+    rows_ = screen_rows;
+  }
+  size_ok_ = columns_ >= screen_columns && rows_ >= screen_rows;
+  return size_ok_;
+}
+
+void TerminalBackend::show_size_notice() {
+  const std::string lines[] = {
+      "KyX Application Generator",
+      "needs a terminal of 80 x 25;",
+      "this one is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
+      "Please make it larger.",
+  };
+  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  int row = 1;
+  for (const std::string& line : lines) {
+    if (row > rows_) break;
+    out += "\x1b[" + std::to_string(row++) + ";1H";
+    out += line.substr(0, static_cast<std::size_t>(columns_));
+  }
+  write_all(out);
+  renderer_.invalidate();
+  shown_generation_ = ~0ull;
+}
+
+void TerminalBackend::wait_for_size(Machine& m) {
+  show_size_notice();
+  while (!size_ok_) {
+    pollfd p{in_fd_, POLLIN, 0};
+    const int r = poll(&p, 1, size_recheck_ms);
+    if (r > 0) read_input(m);
+    if (terminate_signal) std::exit(128 + terminate_signal);
+    if (stop_requested) {
+      stop_requested = 0;
+      suspend();
+    }
+    const int old_columns = columns_, old_rows = rows_;
+    resized = continued = 0;
+    if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
+  }
+  renderer_.invalidate();
+  shown_generation_ = ~0ull;
+}
+
+void TerminalBackend::present(const Machine& m) {
+  service_signals();
+  if (!size_ok_) return;  // the notice stays up; the next wait holds the run until it fits
+  draw(m);
+}
+
+void TerminalBackend::draw(const Machine& m) {
+  if (gone_ || m.generation == shown_generation_) return;
+  std::string out;
+  renderer_.render(m, out);
+  shown_generation_ = m.generation;
+  if (!out.empty()) write_all(out);
+}
+
+void TerminalBackend::write_all(const std::string& bytes) {
+  std::size_t done = 0;
+  while (!gone_ && done < bytes.size()) {
+    const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      bytes_written_ += static_cast<std::uint64_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      if (terminate_signal) std::exit(128 + terminate_signal);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{out_fd_, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else {
+      hang_up();
+    }
+  }
+}
+
+void TerminalBackend::hang_up() {
+  // The terminal has gone away: nothing can be shown or read any more.
+  gone_ = true;
+  if (!terminate_signal) terminate_signal = SIGHUP;
+}
+
+void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
+  service_signals();
+  if (!size_ok_) {
+    wait_for_size(m);
+    draw(m);
+    return;
+  }
+  const std::int64_t now = now_us();
+  std::int64_t until = deadline_us;
+  if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
+  const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
+  timespec ts{static_cast<time_t>(wait_us / 1'000'000), static_cast<long>(wait_us % 1'000'000) * 1000};
+  pollfd p{in_fd_, POLLIN, 0};
+  const int r = ppoll(&p, 1, &ts, nullptr);
+  if (r > 0) {
+    if (p.revents & (POLLIN | POLLHUP | POLLERR)) read_input(m);
+  } else if (r == 0 && !pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
+    decode_pending(m, true);
+  }
+  if (gone_) service_signals();
+}
+
+void TerminalBackend::read_input(Machine& m) {
+  char buf[256];
+  const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+  if (n > 0) {
+    pending_.append(buf, static_cast<std::size_t>(n));
+    last_input_us_ = now_us();
+    decode_pending(m, false);
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    hang_up();
+  }
+}
+
+void TerminalBackend::decode_pending(Machine& m, bool final) {
+  while (!pending_.empty()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pending_.data());
+    const keys::Decoded d = keys::decode(std::span(bytes, pending_.size()), utf8_, final);
+    if (d.result == keys::Decode::need_more) break;
+    if (d.result == keys::Decode::key) m.keys.push_back(d.code);
+    pending_.erase(0, std::max<std::size_t>(1, d.length));
+  }
+}
+
+void TerminalBackend::beep() { write_all("\a"); }
+
+void TerminalBackend::leave_screen(const Machine* m) {
+  if (!raw_) return;
+  if (!gone_) {
+    if (m && size_ok_) draw(*m);
+    // The prompt goes on the first line below everything that shows.
+    int row = 1;
+    if (m && size_ok_) {
+      const int cursor_row = m->window.top + m->cursor_y - 1;
+      row = cursor_row + 1;
+      for (int y = screen_rows; y >= 1; --y)
+        if (!row_is_blank(*m, y)) {
+          row = std::max(row, y + 1);
+          break;
+        }
+    } else {
+      row = rows_;
+    }
+    std::string out = "\x1b[0m";
+    if (row <= rows_) {
+      out += "\x1b[" + std::to_string(row) + ";1H";
+    } else {
+      out += "\x1b[" + std::to_string(rows_) + ";1H\r\n";
+    }
+    out += "\x1b[0 q\x1b[?25h";
+    write_all(out);
+  }
+  tcsetattr(in_fd_, TCSADRAIN, &saved_mode_);
+  raw_ = false;
+  renderer_.invalidate();
+  shown_generation_ = ~0ull;
+}
+
+void TerminalBackend::restore(const Machine& m) {
+  if (restored_) return;
+  restored_ = true;
+  leave_screen(&m);
+}

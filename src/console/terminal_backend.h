@@ -1,0 +1,62 @@
+// The product's console backend: a terminal in raw mode on two file descriptors.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <termios.h>
+
+#include "console/backend.h"
+#include "console/frame_renderer.h"
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool utf8);
+
+  // Saves the terminal's mode and switches to raw input; keeps signals (Ctrl-C, Ctrl-Z).
+  bool enter_raw_mode();
+  // Shows the last screen, puts the prompt on a fresh line, gives the terminal its mode,
+  // cursor and colours back. Harmless when called twice.
+  void restore(const Machine& m);
+
+  std::int64_t now_us() override;
+  void present(const Machine& m) override;
+  void wait_input(Machine& m, std::int64_t deadline_us) override;
+  void beep() override;
+
+  // Called from the signal handlers: only sets flags.
+  static void on_signal(int sig);
+
+  // Bytes written to the terminal so far.
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  void service_signals();
+  void suspend();
+  void draw(const Machine& m);
+  void write_all(const std::string& bytes);
+  bool query_size();
+  void show_size_notice();
+  void wait_for_size(Machine& m);
+  void read_input(Machine& m);
+  void decode_pending(Machine& m, bool final);
+  void leave_screen(const Machine* m);
+  void hang_up();
+
+  int in_fd_;
+  int out_fd_;
+  bool utf8_;
+  FrameRenderer renderer_;
+  std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
+  termios saved_mode_{};
+  bool raw_{false};
+  bool restored_{false};
+  bool gone_{false};
+  int columns_{0};
+  int rows_{0};
+  bool size_ok_{true};
+  std::uint64_t shown_generation_{~0ull};
+  std::string pending_{};  // input bytes not yet decoded
+  std::int64_t last_input_us_{0};
+  std::uint64_t bytes_written_{0};
+};

@@ -1,0 +1,98 @@
+#include "console/terminal_colour.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+int distance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The 16 SGR colours as the VGA shows them (yellow is the PC's brown), so that the default
+// palette lands on them exactly.
+constexpr std::array<Rgb, 16> ansi16_rgb{{{0, 0, 0},
+                                          {170, 0, 0},
+                                          {0, 170, 0},
+                                          {170, 85, 0},
+                                          {0, 0, 170},
+                                          {170, 0, 170},
+                                          {0, 170, 170},
+                                          {170, 170, 170},
+                                          {85, 85, 85},
+                                          {255, 85, 85},
+                                          {85, 255, 85},
+                                          {255, 255, 85},
+                                          {85, 85, 255},
+                                          {255, 85, 255},
+                                          {85, 255, 255},
+                                          {255, 255, 255}}};
+
+constexpr std::array<int, 6> cube_levels{0, 95, 135, 175, 215, 255};
+
+Rgb xterm256_rgb(int i) {
+  if (i < 16) return ansi16_rgb[i];
+  if (i < 232) {
+    const int k = i - 16;
+    return Rgb{static_cast<std::uint8_t>(cube_levels[k / 36]),
+               static_cast<std::uint8_t>(cube_levels[(k / 6) % 6]),
+               static_cast<std::uint8_t>(cube_levels[k % 6])};
+  }
+  const auto v = static_cast<std::uint8_t>(8 + 10 * (i - 232));
+  return Rgb{v, v, v};
+}
+
+int nearest_cube_level(int v) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i)
+    if (std::abs(cube_levels[i] - v) < std::abs(cube_levels[best] - v)) best = i;
+  return best;
+}
+
+}  // namespace
+
+ColourMode colour_mode_from(const char* colorterm, const char* term) {
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColourMode::truecolor;
+  if (term && (std::strstr(term, "direct") || std::strstr(term, "truecolor")))
+    return ColourMode::truecolor;
+  if (term && std::strstr(term, "256color")) return ColourMode::palette256;
+  return ColourMode::ansi16;
+}
+
+int nearest_ansi16(Rgb c) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i)
+    if (distance(c, ansi16_rgb[i]) < distance(c, ansi16_rgb[best])) best = i;
+  return best;
+}
+
+int nearest_xterm256(Rgb c) {
+  // Candidates: the nearest cube colour, the nearest grey, and the 16 system colours (which
+  // hold the VGA's own colours exactly).
+  const int cube = 16 + 36 * nearest_cube_level(c.r) + 6 * nearest_cube_level(c.g) + nearest_cube_level(c.b);
+  const int mean = (c.r + c.g + c.b) / 3;
+  const int grey = 232 + std::min(23, std::max(0, (mean - 3) / 10));
+  int best = cube;
+  if (distance(c, xterm256_rgb(grey)) < distance(c, xterm256_rgb(best))) best = grey;
+  const int system = nearest_ansi16(c);
+  if (distance(c, xterm256_rgb(system)) < distance(c, xterm256_rgb(best))) best = system;
+  return best;
+}
+
+std::string sgr_colour(ColourMode mode, Rgb c, bool background) {
+  switch (mode) {
+    case ColourMode::truecolor:
+      return std::string(background ? "48;2;" : "38;2;") + std::to_string(c.r) + ';' +
+             std::to_string(c.g) + ';' + std::to_string(c.b);
+    case ColourMode::palette256:
+      return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_xterm256(c));
+    case ColourMode::ansi16: {
+      const int i = nearest_ansi16(c);
+      const int base = (i < 8 ? 30 : 90) + (background ? 10 : 0);
+      return std::to_string(base + (i & 7));
+    }
+  }
+  return {};
+}

@@ -1,0 +1,26 @@
+// Colours as a terminal takes them: 24-bit where it can, else the nearest of xterm's 256,
+// else the nearest of the 16 SGR colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ColourMode { truecolor, palette256, ansi16 };
+
+struct Rgb {
+  std::uint8_t r{0};
+  std::uint8_t g{0};
+  std::uint8_t b{0};
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// From the terminal's own description: COLORTERM, then TERM.
+ColourMode colour_mode_from(const char* colorterm, const char* term);
+
+// The SGR parameters (without ESC [ and m) that select `c` as foreground or background.
+std::string sgr_colour(ColourMode mode, Rgb c, bool background);
+
+// The nearest xterm 256-colour index, and the nearest of the 16 SGR colours (0-7 normal,
+// 8-15 bright, in SGR order: black, red, green, yellow, blue, magenta, cyan, white).
+int nearest_xterm256(Rgb c);
+int nearest_ansi16(Rgb c);

@@ -1,0 +1,70 @@
+// The run's hold on the terminal: taken once at the start, given back at every end.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "console/terminal_backend.h"
+
+namespace {
+
+TerminalBackend* terminal = nullptr;
+int saved_stderr = -1;
+
+void give_back_terminal() {
+  if (terminal) terminal->restore(console::machine());
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    saved_stderr = -1;
+  }
+}
+
+void install_signal_handlers() {
+  struct sigaction sa {};
+  sa.sa_handler = &TerminalBackend::on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT}) sigaction(sig, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Library messages (the sound system's among them) must never land on the screen.
+void silence_stderr() {
+  saved_stderr = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+}
+
+}  // namespace
+
+void open_terminal_console() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "kyxapp: standard input and output must be a terminal\n");
+    std::exit(1);
+  }
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO,
+                                 colour_mode_from(std::getenv("COLORTERM"), std::getenv("TERM")), utf8);
+  terminal = &backend;
+  // The way back is in place before the first change to the terminal.
+  std::atexit(give_back_terminal);
+  install_signal_handlers();
+  if (!backend.enter_raw_mode()) {
+    std::fprintf(stderr, "kyxapp: cannot set up the terminal: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
+  silence_stderr();
+  console::attach(backend);
+}
