@@ -69,15 +69,13 @@ int nearest_ansi16(Rgb c) {
 }
 
 int nearest_xterm256(Rgb c) {
-  // Candidates: the nearest cube colour, the nearest grey, and the 16 system colours (which
-  // hold the VGA's own colours exactly).
+  // Candidates: the nearest colour of the cube and of the grey ramp, whose colours every
+  // terminal defines alike (the 16 system colours vary with the terminal's theme).
   const int cube = 16 + 36 * nearest_cube_level(c.r) + 6 * nearest_cube_level(c.g) + nearest_cube_level(c.b);
   const int mean = (c.r + c.g + c.b) / 3;
   const int grey = 232 + std::min(23, std::max(0, (mean - 3) / 10));
   int best = cube;
   if (distance(c, xterm256_rgb(grey)) < distance(c, xterm256_rgb(best))) best = grey;
-  const int system = nearest_ansi16(c);
-  if (distance(c, xterm256_rgb(system)) < distance(c, xterm256_rgb(best))) best = system;
   return best;
 }
 

@@ -1,0 +1,101 @@
+// What the terminal is sent: every cell once, then only what changed; colours through the
+// DAC; the cursor and its shape.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/frame_renderer.h"
+#include "console/terminal_colour.h"
+
+namespace {
+
+std::string frame(FrameRenderer& r, const Machine& m) {
+  std::string out;
+  r.render(m, out);
+  return out;
+}
+
+TEST(FrameRenderer, DrawsEverythingOnceThenOnlyWhatChanged) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  FrameRenderer r(ColourMode::truecolor, true);
+  const std::string first = frame(r, m);
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(first.find("38;2;170;170;170"), std::string::npos) << "light grey through the DAC";
+  EXPECT_EQ(frame(r, m), "") << "nothing changed, nothing sent";
+
+  m.video[cell_index(5, 3)] = Cell{0xDB, 0x1E};
+  EXPECT_EQ(frame(r, m), "\x1b[3;5H\x1b[38;2;255;255;85;48;2;0;0;170m\xE2\x96\x88");
+  m.video[cell_index(6, 3)] = Cell{0xDB, 0x1E};
+  EXPECT_EQ(frame(r, m), "\xE2\x96\x88") << "the next cell along: no move, no SGR";
+}
+
+TEST(FrameRenderer, ADacWriteRepaintsEveryCellOfThatColour) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  m.video[cell_index(1, 1)] = Cell{'A', 0x0E};
+  m.video[cell_index(80, 25)] = Cell{'B', 0x0E};
+  FrameRenderer r(ColourMode::truecolor, true);
+  frame(r, m);
+  m.dac[62] = DacEntry{10, 10, 10};  // yellow is entry 62
+  const std::string out = frame(r, m);
+  EXPECT_NE(out.find("\x1b[1;1H"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[25;80H"), std::string::npos);
+  EXPECT_NE(out.find("38;2;40;40;40"), std::string::npos);
+  EXPECT_LT(out.size(), 80u);
+}
+
+TEST(FrameRenderer, ShowsTheCursorWhereItIsAndHidesIt) {
+  Machine m;
+  FrameRenderer r(ColourMode::ansi16, false);
+  frame(r, m);
+  m.window = TextWindow{1, 1, 80, 24};
+  m.cursor_x = 7;
+  m.cursor_y = 15;
+  ++m.generation;
+  EXPECT_EQ(frame(r, m), "\x1b[15;7H");
+  m.cursor_type = CursorType::hidden;
+  EXPECT_EQ(frame(r, m), "\x1b[?25l");
+  m.cursor_type = CursorType::normal;
+  EXPECT_EQ(frame(r, m), "\x1b[3 q\x1b[?25h") << "the normal cursor: a blinking underline";
+}
+
+TEST(FrameRenderer, RawCodePage437KeepsHighBytesAndBlanksControlGlyphs) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  FrameRenderer r(ColourMode::ansi16, false);
+  frame(r, m);
+  m.video[cell_index(1, 1)] = Cell{0xB0, 0x07};
+  m.video[cell_index(2, 1)] = Cell{0x1B, 0x07};
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H\xB0 ");
+}
+
+TEST(TerminalColour, FallbacksPickTheNearestColour) {
+  struct Case {
+    Rgb rgb;
+    int ansi16;
+    int xterm256;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0, 16},          {{170, 170, 170}, 7, 248}, {{85, 85, 85}, 8, 240},
+      {{255, 255, 85}, 11, 227},   {{0, 0, 170}, 4, 19},      {{170, 85, 0}, 3, 130},
+      {{255, 255, 255}, 15, 231},  {{40, 40, 40}, 0, 235},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nearest_ansi16(c.rgb), c.ansi16) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+    EXPECT_EQ(nearest_xterm256(c.rgb), c.xterm256) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+  }
+  EXPECT_EQ(sgr_colour(ColourMode::ansi16, {0, 0, 170}, true), "44");
+  EXPECT_EQ(sgr_colour(ColourMode::ansi16, {255, 255, 85}, false), "93");
+  EXPECT_EQ(sgr_colour(ColourMode::palette256, {170, 170, 170}, false), "38;5;248");
+}
+
+TEST(TerminalColour, ModeComesFromTheTerminalsOwnDescription) {
+  EXPECT_EQ(colour_mode_from("truecolor", "xterm"), ColourMode::truecolor);
+  EXPECT_EQ(colour_mode_from(nullptr, "xterm-256color"), ColourMode::palette256);
+  EXPECT_EQ(colour_mode_from(nullptr, "tmux-256color"), ColourMode::palette256);
+  EXPECT_EQ(colour_mode_from(nullptr, "vt100"), ColourMode::ansi16);
+  EXPECT_EQ(colour_mode_from(nullptr, nullptr), ColourMode::ansi16);
+}
+
+}  // namespace
