@@ -22,4 +22,5 @@ class Backend {
   // Observation points for the tests' record of what the program did.
   virtual void note_put(int /*column*/, int /*row*/, std::uint8_t /*ch*/, std::uint8_t /*attr*/) {}
   virtual void note_delay(unsigned /*ms*/) {}
+  virtual void note_dac_write(int /*index*/, const std::uint8_t* /*rgb*/) {}
 };

@@ -72,6 +72,10 @@ void VirtualBackend::note_delay(unsigned ms) {
   events_.push_back({ConsoleEvent::Kind::delay, {}, ms});
 }
 
+void VirtualBackend::note_dac_write(int index, const std::uint8_t* rgb) {
+  dac_writes_.push_back({static_cast<std::uint8_t>(index), rgb[0], rgb[1], rgb[2]});
+}
+
 std::vector<unsigned> VirtualBackend::delays() const {
   std::vector<unsigned> out;
   for (const auto& e : events_)

@@ -2,6 +2,7 @@
 // from a script, and a record of every character written and every delay asked for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -53,10 +54,13 @@ class VirtualBackend : public Backend {
   void beep() override { ++beeps_; }
   void note_put(int column, int row, std::uint8_t ch, std::uint8_t attr) override;
   void note_delay(unsigned ms) override;
+  void note_dac_write(int index, const std::uint8_t* rgb) override;
 
   const std::vector<ConsoleEvent>& events() const { return events_; }
   std::vector<unsigned> delays() const;
   void clear_events() { events_.clear(); }
+  // Every DAC write, in order: entry, red, green, blue.
+  const std::vector<std::array<std::uint8_t, 4>>& dac_writes() const { return dac_writes_; }
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
   std::size_t keys_left() const { return script_.size() - next_key_; }
@@ -75,6 +79,7 @@ class VirtualBackend : public Backend {
   std::vector<ScriptedKey> script_{};
   std::size_t next_key_{0};
   std::vector<ConsoleEvent> events_{};
+  std::vector<std::array<std::uint8_t, 4>> dac_writes_{};
   int beeps_{0};
   int presents_{0};
 };
