@@ -1,0 +1,208 @@
+// The four forms: their screens over the background, their fields, and their answer files
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/colours.h"
+#include "app/form.h"
+#include "app/forms.h"
+#include "console/conio.h"
+#include "console/console.h"
+#include "console/virtual_backend.h"
+#include "screen_text.h"
+#include "temp_dir.h"
+#include "template.h"
+
+namespace {
+
+struct Trade {
+  const char* name;
+  const Form& form;
+  bool (*run)();
+  std::string empty_file;
+  std::size_t full_size;
+};
+
+const std::string crlf = "\r\n";
+
+std::string lines(std::initializer_list<const char*> ls) {
+  std::string s;
+  for (const char* l : ls) s += std::string(l) + crlf;
+  return s;
+}
+
+const Trade trades[] = {
+    {"ansi", ansi_form, ansi,
+     lines({"Kyx ANSI application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
+            "Phone: ", "Email address: ", "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ",
+            "References: ", "Last Words: "}),
+     353},
+    {"vga", vga_form, vga,
+     lines({"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
+            "Phone: ", "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ",
+            "Affils: ", "References: ", "Last Words: "}),
+     361},
+    {"coder", coder_form, coder,
+     lines({"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ",
+            "Phone: ", "Email address: ", "Number of loaders: ", "Text loaders: ",
+            "VGA  loaders: ", "Mods        : ", "Apps        : ", "Affils: ", "References: ",
+            "Last Words: "}),
+     402},
+    {"music", music_form, music,
+     lines({"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ",
+            "Years Composing: ", "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ",
+            "S3M:   ", "HSC:   ", "XM:    ", "Affils: ", "References: ", "Last Words: "}),
+     376},
+};
+
+struct FormsTest : InTempDir {
+  VirtualBackend vc;
+  void SetUp() override {
+    InTempDir::SetUp();
+    statusbar_row();
+    window(1, 1, 80, 24);
+  }
+  static void statusbar_row() {
+    textbackground(1);
+    gotoxy(1, 25);
+    cputs("status");
+    textbackground(0);
+  }
+};
+
+TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
+  for (const Trade& t : trades) {
+    SCOPED_TRACE(t.name);
+    {
+      VirtualBackend empty;
+      for (std::size_t i = 0; i < t.form.fields.size(); ++i) empty.type_text("\r");
+      window(1, 1, 80, 24);
+      EXPECT_TRUE(t.run());
+      EXPECT_EQ(read_file(t.form.filename), t.empty_file);
+    }
+    VirtualBackend full;
+    std::string expected;
+    for (const Field& f : t.form.fields) full.type_text(std::string(f.size + 5, 'x') + "\r");
+    window(1, 1, 80, 24);
+    EXPECT_TRUE(t.run());
+    const std::string file = read_file(t.form.filename);
+    EXPECT_EQ(file.size(), t.full_size);
+    EXPECT_NE(file.find("Last Words: " + std::string(50, 'x') + crlf), std::string::npos);
+    EXPECT_NE(file.find(crlf + "Age: xx" + crlf), std::string::npos);
+    EXPECT_EQ(full.keys_left(), 0u);
+  }
+}
+
+TEST_F(FormsTest, EveryFieldSitsOnTheFirstDotOfItsBracket) {
+  for (const Trade& t : trades) {
+    SCOPED_TRACE(t.name);
+    VirtualBackend vc;
+    window(1, 1, 80, 24);
+    for (const FormLine& l : t.form.lines) {
+      const bool long_line = std::string(t.name) == "music" && l.row == 21;
+      const std::size_t want = l.row == 23 ? 52 : long_line ? 69 : 68;
+      EXPECT_EQ(std::string(l.text).size(), want) << "row " << l.row;
+      EXPECT_EQ(l.column, l.row == 23 ? 14 : 7);
+    }
+    clrscr();
+    puttext(1, 1, 80, 24, TEMPLATE);
+    for (const FormLine& l : t.form.lines) {
+      gotoxy(l.column, l.row);
+      cputs(l.text);
+    }
+    int brackets = 0;
+    for (int y = 15; y <= 23; ++y)
+      for (int x = 1; x <= 80; ++x) brackets += screen_char(x, y) == '[';
+    EXPECT_EQ(brackets, static_cast<int>(t.form.fields.size())) << "every bracket is a field's";
+    for (const Field& f : t.form.fields) {
+      EXPECT_EQ(screen_char(f.column - 1, f.row), '[') << f.format;
+      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.size - 2), std::string(f.size - 1, '.')) << f.format;
+      EXPECT_EQ(screen_char(f.column + f.size - 1, f.row), ']') << f.format;
+    }
+  }
+}
+
+TEST_F(FormsTest, TheFormCoversTheFrameOnlyAtTheMusiciansRow21Cell) {
+  struct Case {
+    void (*draw)();
+    std::uint8_t ch, attr;
+  };
+  for (Case c : {Case{drawansi, 0xB0, 0x08}, Case{drawvga, 0xB0, 0x08}, Case{drawcoder, 0xB0, 0x08},
+                 Case{drawmusic, ' ', 0x08}}) {
+    c.draw();
+    EXPECT_EQ(screen_char(75, 21), c.ch);
+    EXPECT_EQ(screen_attr(75, 21), c.attr);
+    for (int y = 1; y <= 24; ++y)
+      for (int x = 1; x <= 80; ++x) {
+        const bool form_cell = (y >= 15 && y <= 22 && x >= 7 && x <= 75) || (y == 23 && x >= 14 && x <= 65);
+        if (form_cell) continue;
+        const std::size_t i = static_cast<std::size_t>(((y - 1) * 80 + (x - 1)) * 2);
+        ASSERT_EQ(screen_char(x, y), TEMPLATE[i]) << x << "," << y;
+        ASSERT_EQ(screen_attr(x, y), TEMPLATE[i + 1]) << x << "," << y;
+      }
+    EXPECT_EQ(screen_text(25, 1, 6), "status") << "the status bar is not touched";
+  }
+}
+
+TEST_F(FormsTest, TheFileKeepsTypedLineFeedsAsCrLfAndCodePage437Bytes) {
+  vc.type_keys({0x2368, 0x1C0A, 0x0082});  // 'h', Ctrl-Enter (LF), an e with acute
+  vc.type_text("\r");
+  for (int i = 1; i < 12; ++i) vc.type_text("\r");
+  EXPECT_TRUE(ansi());
+  const std::string file = read_file("ansi.app");
+  EXPECT_EQ(file.substr(0, 34), "Kyx ANSI application\r\n\r\nHandle: h\r\n\x82\r\n");
+  EXPECT_EQ(file.size(), 173u + 4);
+}
+
+TEST_F(FormsTest, ARunReplacesTheFileOfItsTradeAndLeavesTheOthers) {
+  { std::ofstream("coder.app") << "an older application, much longer than the new one\n"; }
+  { std::ofstream("vga.app") << "keep me"; }
+  for (int i = 0; i < 14; ++i) vc.type_text("\r");
+  EXPECT_TRUE(coder());
+  EXPECT_EQ(read_file("coder.app").size(), 220u);
+  EXPECT_EQ(read_file("vga.app"), "keep me");
+}
+
+TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
+  struct Case {
+    const char* name;
+    void (*prepare)();
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a directory in the way", [] { std::filesystem::create_directory("ansi.app"); }, "Is a directory"},
+      {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "ansi.app"); },
+       "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("ansi.app");
+    c.prepare();
+    VirtualBackend v;
+    window(1, 1, 80, 24);
+    v.type_text("Zorro\r");
+    for (int i = 1; i < 12; ++i) v.type_text("\r");
+    v.type_text(" ");  // the key that leaves the notice
+    EXPECT_FALSE(ansi());
+    EXPECT_EQ(v.keys_left(), 0u);
+    const std::string first_row = screen_text(1);
+    EXPECT_NE(first_row.find("ansi.app"), std::string::npos) << first_row;
+    EXPECT_NE(first_row.find(c.reason), std::string::npos) << first_row;
+    EXPECT_EQ(screen_text(4, 1, 20), "Kyx ANSI application");
+    EXPECT_EQ(screen_text(6, 1, 13), "Handle: Zorro");
+    EXPECT_EQ(screen_text(17, 1, 12), "Last Words: ");
+    // The warning came while the form was still being filled in.
+    bool warned = false;
+    for (const auto& e : v.events())
+      warned |= e.kind == ConsoleEvent::Kind::put && e.put.row == 13 && e.put.column == 7;
+    EXPECT_TRUE(warned);
+  }
+}
+
+}  // namespace
