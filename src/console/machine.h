@@ -34,6 +34,8 @@ struct Machine {
   std::optional<std::uint8_t> pending_scan{};
   // Bumped on every change that shows, so a backend can tell whether to redraw.
   std::uint64_t generation{0};
+  // Set when a read of the retrace flag slept until a retrace began: the next read sees it.
+  bool retrace_caught{false};
   // When the last timed wait was due: chained delays keep their pace however long the
   // drawing between them takes.
   std::int64_t timeline_us{0};

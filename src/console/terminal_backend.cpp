@@ -89,7 +89,8 @@ void TerminalBackend::service_signals() {
     suspend();
   }
   if (continued || resized) {
-    continued = resized = 0;
+    continued = 0;
+    resized = 0;
     query_size();
     renderer_.invalidate();
     shown_generation_ = ~0ull;
@@ -154,7 +155,8 @@ void TerminalBackend::wait_for_size(Machine& m) {
       suspend();
     }
     const int old_columns = columns_, old_rows = rows_;
-    resized = continued = 0;
+    resized = 0;
+    continued = 0;
     if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
   }
   renderer_.invalidate();

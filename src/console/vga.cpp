@@ -24,12 +24,19 @@ void dac_write_entry(int index, const std::uint8_t rgb[3]) {
 }
 
 bool vertical_retrace() {
-  Backend& b = console::backend();
-  const std::int64_t now = b.now_us();
+  Machine& m = console::machine();
+  // A read that slept until a retrace began sees that retrace at its next read, however
+  // late the sleep ended: a wake-up can come later than the short sync pulse lasts.
+  if (m.retrace_caught) {
+    m.retrace_caught = false;
+    return true;
+  }
+  const std::int64_t now = console::backend().now_us();
   if (in_retrace(now)) {
     console::wait_until(now + port_read_us);
     return true;
   }
   console::wait_until(next_retrace_start_us(now));
+  m.retrace_caught = true;
   return false;
 }

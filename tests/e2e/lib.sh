@@ -1,0 +1,101 @@
+# Shared steps of the end-to-end tests: the real program in a tmux pane of 80 x 25.
+# Each test sources this file; KYXAPP names the binary (ctest sets it).
+set -euo pipefail
+export LC_ALL=C.UTF-8  # the screen is read back as UTF-8 text, character by character
+
+KYXAPP=${KYXAPP:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/kyxapp}
+WORK=$(mktemp -d /tmp/kyxapp-e2e-XXXXXX)
+SESSION="kyx$$"
+SOCKET="$WORK/tmux.sock"
+
+t() { tmux -S "$SOCKET" "$@"; }
+
+cleanup() {
+  t kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  t capture-pane -p -t "$SESSION" 2>/dev/null >&2 || true
+  exit 1
+}
+
+# start [columns rows] [env assignments...]: runs the program in the pane's shell, which
+# records its exit status and the terminal's mode afterwards, then waits.
+start() {
+  local cols=${1:-80} rows=${2:-25}
+  shift 2 || true
+  t -f /dev/null new-session -d -s "$SESSION" -x "$cols" -y "$rows" -c "$WORK" \
+    "env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy $* bash --norc --noprofile"
+  t set-option -t "$SESSION" status off
+  t set-option -t "$SESSION" remain-on-exit on
+  t resize-window -t "$SESSION" -x "$cols" -y "$rows" 2>/dev/null || true
+  t send-keys -t "$SESSION" "PS1='$ '; clear; '$KYXAPP'; echo \"exit=\$?\" > '$WORK/status'; stty -a > '$WORK/stty'" Enter
+}
+
+screen() { t capture-pane -p -t "$SESSION"; }
+screen_colours() { t capture-pane -p -e -N -t "$SESSION"; }
+row() { screen | sed -n "${1}p"; }
+# cols ROW FROM TO: the characters of a screen row from column FROM to column TO.
+cols() {
+  local line
+  line=$(row "$1")
+  line=$(printf '%-80s' "$line")
+  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
+
+# wait_for TEXT [seconds]: until the screen shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-30} i
+  for ((i = 0; i < limit * 10; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "waited ${limit}s for: $text"
+}
+
+# wait_gone TEXT [seconds]: until the screen no longer shows TEXT.
+wait_gone() {
+  local text=$1 limit=${2:-30} i
+  for ((i = 0; i < limit * 10; i++)); do
+    screen | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  fail "waited ${limit}s for this to go: $text"
+}
+
+# wait_exit [seconds]: until the program has ended; prints its exit status.
+wait_exit() {
+  local limit=${1:-30} i
+  for ((i = 0; i < limit * 10; i++)); do
+    if [ -s "$WORK/status" ] && [ -s "$WORK/stty" ]; then
+      sed 's/exit=//' "$WORK/status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program did not end within ${limit}s"
+}
+
+keys() { t send-keys -t "$SESSION" "$@"; }
+
+# The terminal's mode after the program: line editing and echo back on.
+expect_terminal_restored() {
+  grep -qE '(^| )icanon( |$)' "$WORK/stty" || fail "icanon not restored"
+  grep -qE '(^| )echo( |$)' "$WORK/stty" || fail "echo not restored"
+  grep -qE '(^| )icrnl( |$)' "$WORK/stty" || fail "icrnl not restored"
+  [ "$(t display -p -t "$SESSION" '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+}
+
+expect_eq() {
+  [ "$1" = "$2" ] || fail "${3:-values differ}: got [$1], expected [$2]"
+}
+
+# colours ROW FROM [TO]: "r,g,b/r,g,b" (text/background) of those cells, or "mixed".
+colours() { screen_colours | python3 "$(dirname "${BASH_SOURCE[0]}")/screen_cells.py" "$@"; }
+
+# The menu comes up after the intro: status bar on row 25, the five items on rows 16-20.
+wait_for_menu() { wait_for "[..    EyE am done!     ..]" 20; }
