@@ -87,8 +87,9 @@ TEST(Template, LogoPanelFrameClosesWithinTheRowsTheIntroShows) {
 
 }  // namespace
 
-// The converter's own tests need its library (artconv_lib) linked into this binary.
-#if __has_include("artconv/art_parse.h")
+// The converter's own tests need its library (artconv_lib) linked into this binary, which
+// then defines KYX_ARTCONV_LIB_LINKED.
+#ifdef KYX_ARTCONV_LIB_LINKED
 
 #include <functional>
 
