@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "artconv/cp437.h"
+#include "console/cp437.h"
 #include "artconv/utf8.h"
 
 namespace artconv {
@@ -54,7 +54,7 @@ std::string show_code_point(char32_t c) {
 std::optional<std::string> store(Block block, char32_t c, Cell& cell) {
   switch (block) {
     case Block::glyphs:
-      if (const auto byte = unicode_to_cp437(c)) {
+      if (const auto byte = cp437::from_unicode(c)) {
         cell.character = *byte;
         return std::nullopt;
       }
