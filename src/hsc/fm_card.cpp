@@ -1,0 +1,85 @@
+#include "hsc/fm_card.h"
+
+#include <adplug/nemuopl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace hsc {
+
+FmCard::FmCard(int sample_rate_hz) : chip_(std::make_unique<CNemuopl>(sample_rate_hz)) {
+  chip_->init();
+}
+
+FmCard::~FmCard() = default;
+
+Copl& FmCard::registers() {
+  return *chip_;
+}
+
+void FmCard::reset() {
+  chip_->init();
+  loudness_63rds_ = full_loudness_63rds;
+}
+
+void FmCard::lower_loudness() {
+  loudness_63rds_ = std::max(0, loudness_63rds_ - 1);
+}
+
+void FmCard::render(std::int16_t* stereo, std::size_t frames) {
+  if (frames == 0) return;
+  chip_->update(stereo, static_cast<int>(frames));
+  if (loudness_63rds_ == full_loudness_63rds) return;
+  for (std::size_t i = 0; i < frames * 2; ++i) {
+    stereo[i] = static_cast<std::int16_t>(stereo[i] * loudness_63rds_ / full_loudness_63rds);
+  }
+}
+
+namespace {
+
+struct RegisterWrite {
+  int reg = 0;
+  int value = 0;
+};
+
+// A plain sine on voice 0: the modulator is fully attenuated, the carrier at full level
+// holds its note (sustained envelope, fastest attack), key on at about 440 Hz.
+constexpr std::array<RegisterWrite, 8> test_note = {{
+    {0x20, 0x21},  // modulator: sustained envelope, multiplier 1
+    {0x23, 0x21},  // carrier: sustained envelope, multiplier 1
+    {0x40, 0x3F},  // modulator total level: fully attenuated
+    {0x43, 0x00},  // carrier total level: loudest
+    {0x63, 0xF0},  // carrier: fastest attack, no decay
+    {0x83, 0x0F},  // carrier: sustain at full level, fastest release
+    {0xA0, 0x41},  // frequency number, low 8 bits
+    {0xB0, 0x32},  // key on, block 4, frequency number bits 8-9
+}};
+
+constexpr int test_length_ms = 20;
+constexpr int sounding_peak = 1000;  // a sounding full-level voice peaks near 4,000
+
+int peak_of(const std::vector<std::int16_t>& samples) {
+  int peak = 0;
+  for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+}  // namespace
+
+bool fm_card_passes_self_test(int sample_rate_hz) {
+  CNemuopl chip(sample_rate_hz);
+  chip.init();
+  const auto frames = static_cast<std::size_t>(sample_rate_hz * test_length_ms / 1000);
+  std::vector<std::int16_t> samples(frames * 2);
+
+  chip.update(samples.data(), static_cast<int>(frames));
+  if (peak_of(samples) != 0) return false;
+
+  for (const RegisterWrite& w : test_note) chip.write(w.reg, w.value);
+  chip.update(samples.data(), static_cast<int>(frames));
+  return peak_of(samples) >= sounding_peak;
+}
+
+}  // namespace hsc

@@ -1,0 +1,24 @@
+// The background music: the built-in tune SPACE on the FM card, from the first screen to
+// the last.
+#pragma once
+
+#include <cstdint>
+
+// 1 once the FM card was found, 0 when not (and at load).
+extern std::int16_t use_adlib;
+
+// The address of SPACE as handed to the player, split the PC's way: `offset` holds the low
+// 16 bits of the pointer and `segment` the next 16. On a flat address space the player
+// takes the whole pointer; the two halves only record it.
+extern std::uint16_t offset;
+extern std::uint16_t segment;
+
+// Finds the card and starts SPACE; without a card, ends the process at once with status 0.
+// From then on every end of the process stops the tune first.
+void startdatunes();
+
+// Starts the fade to silence (about 3.5 s); the tune runs on silently until the stop.
+void fadedatunes();
+
+// Stops the tune and leaves the card silent.
+void enddatunes();

@@ -1,0 +1,76 @@
+#include "hsc/playback.h"
+
+#include <adplug/hsc.h>
+
+#include <algorithm>
+
+#include "hsc/fm_card.h"
+#include "hsc/module_provider.h"
+
+namespace hsc {
+
+Playback::Playback(int rate_hz)
+    : card_(std::make_unique<FmCard>(rate_hz)),
+      player_(std::make_unique<ChscPlayer>(&card_->registers())),
+      clock_(rate_hz) {}
+
+Playback::~Playback() = default;
+
+bool Playback::start(std::span<const unsigned char> module) {
+  stop();
+  card_->reset();
+  fade_requested_.store(false, std::memory_order_release);
+  // Loading also rewinds the player to order entry 0, row 0, and sets up the chip.
+  if (!player_->load(module_file_name, ModuleProvider(module))) return false;
+  clock_.restart();
+  playing_ = true;
+  return true;
+}
+
+void Playback::stop() {
+  if (!playing_) return;
+  playing_ = false;
+  card_->reset();
+}
+
+int Playback::loudness_63rds() const {
+  return card_->loudness_63rds();
+}
+
+void Playback::render(std::span<std::int16_t> stereo) {
+  advance(stereo.data(), static_cast<std::int64_t>(stereo.size() / channels));
+}
+
+void Playback::run_next_tick_unheard() {
+  if (playing_) advance(nullptr, clock_.samples_until_tick());
+}
+
+// Moves time on by `frames`, synthesising them into `stereo` unless it is null, and runs
+// each tick at the sample where it falls due, also one due right at the end.
+void Playback::advance(std::int16_t* stereo, std::int64_t frames) {
+  while (true) {
+    if (playing_ && clock_.due()) {
+      tick();
+      clock_.take_tick();
+    }
+    if (frames == 0) return;
+    const std::int64_t run = playing_ ? std::min(frames, clock_.samples_until_tick()) : frames;
+    if (stereo != nullptr) {
+      card_->render(stereo, static_cast<std::size_t>(run));
+      stereo += run * channels;
+    }
+    if (playing_) clock_.advance(run);
+    frames -= run;
+  }
+}
+
+void Playback::tick() {
+  if (fade_requested_.load(std::memory_order_acquire)) card_->lower_loudness();
+  // The player's answer is ignored on purpose: at the end mark it has already gone on with
+  // order entry 0 within this very tick, and from then on it only reports that the song
+  // has been round once. The tune never ends by itself.
+  player_->update();
+  ++ticks_run_;
+}
+
+}  // namespace hsc

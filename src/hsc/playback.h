@@ -1,0 +1,71 @@
+// The tune's playback on the FM card, driven by samples: the host asks for audio, and the
+// player's ticks run at their exact sample inside that request. The live player feeds it
+// from the audio device (or, with no device, runs its ticks unheard); tests and tools call
+// it directly to render offline through the very same code.
+//
+// Not thread-safe: one caller at a time. Only request_fade may come from another thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "hsc/tick_clock.h"
+
+class ChscPlayer;
+
+namespace hsc {
+
+class FmCard;
+
+inline constexpr int sample_rate_hz = 44'100;
+inline constexpr int channels = 2;  // interleaved left, right
+
+class Playback {
+ public:
+  explicit Playback(int rate_hz = sample_rate_hz);
+  ~Playback();
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  // Stops what plays, loads `module` (HSC-Tracker format) and plays it from its first
+  // order entry at full loudness; the first tick falls on the next sample. The bytes must
+  // stay alive and unchanged until stop. False when the module does not load.
+  bool start(std::span<const unsigned char> module);
+
+  // Raises the fade flag: from the next tick on, every tick lowers the loudness by one
+  // 63rd, so the tune is silent 63 ticks later and runs on silently. A second call changes
+  // nothing; only start sets the loudness back to full.
+  void request_fade() { fade_requested_.store(true, std::memory_order_release); }
+
+  // No tick runs any more and the card is cleared, so every later sample is silence.
+  void stop();
+
+  bool playing() const { return playing_; }
+
+  // Synthesises stereo frames (stereo.size() / 2 of them), running every tick that falls
+  // within them at its sample.
+  void render(std::span<std::int16_t> stereo);
+
+  // Runs the next tick unheard: time moves on to it and the player plays it, but no sample
+  // is synthesised. This is how the tune goes on where no audio device takes its sound.
+  void run_next_tick_unheard();
+
+  std::uint64_t ticks_run() const { return ticks_run_; }
+  int loudness_63rds() const;
+
+ private:
+  void advance(std::int16_t* stereo, std::int64_t frames);
+  void tick();
+
+  std::unique_ptr<FmCard> card_;
+  std::unique_ptr<ChscPlayer> player_;
+  TickClock clock_;
+  std::atomic<bool> fade_requested_ = false;
+  bool playing_ = false;
+  std::uint64_t ticks_run_ = 0;
+};
+
+}  // namespace hsc
