@@ -273,7 +273,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
     out += "\x1b[0 q\x1b[?25h";
     write_all(out);
   }
-  tcsetattr(in_fd_, TCSADRAIN, &saved_mode_);
+  tcsetattr(in_fd_, TCSANOW, &saved_mode_);
   raw_ = false;
   renderer_.invalidate();
   shown_generation_ = ~0ull;
