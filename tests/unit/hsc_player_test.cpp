@@ -1,0 +1,90 @@
+// The player layer and the program's routines, live: the card search, the no-card exit, and
+// a real playback through SDL's disk output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "hsc/card_test_seam.h"
+#include "hsc/hsc.h"
+#include "hsc/hscplayer.h"
+#include "hsc/playback.h"
+#include "hsc_audio_measure.h"
+#include "space.h"
+
+namespace {
+
+struct DetectCase {
+  std::uint16_t base_port;
+  bool found;
+};
+
+class CardDetect : public testing::TestWithParam<DetectCase> {};
+
+TEST_P(CardDetect, FindsTheEmulatedCardAtTheAdLibPort) {
+  EXPECT_EQ(HSCPLAYER(HscCode::HSC_DETECT, nullptr, 0, 0, GetParam().base_port), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, CardDetect,
+                         testing::Values(DetectCase{0, true}, DetectCase{0x388, true},
+                                         DetectCase{0x220, false}));
+
+TEST(CardDetectSeam, FailsOnceWhenAsked) {
+  hsc::make_next_card_detect_fail();
+  EXPECT_FALSE(HSCPLAYER(HscCode::HSC_DETECT));
+  EXPECT_TRUE(HSCPLAYER(HscCode::HSC_DETECT));
+}
+
+TEST(StartDaTunesDeathTest, EndsTheProcessWithStatus0WithoutACard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        hsc::make_next_card_detect_fail();
+        startdatunes();
+        std::_Exit(3);  // reached only if startdatunes returned
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+std::vector<std::int16_t> read_samples(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// SDL's disk driver writes what the device plays to a file, in real time.
+TEST(LivePlayback, PlaysTheTuneThroughTheAudioDeviceAndStopsDead) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("hsc_disk_" + std::to_string(getpid()) + ".raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  startdatunes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  enddatunes();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  EXPECT_EQ(use_adlib, 1);
+
+  const auto size_at_stop = std::filesystem::file_size(file);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(std::filesystem::file_size(file), size_at_stop);  // nothing plays after the stop
+
+  // The device took the tune itself: sample for sample what an offline render gives.
+  const std::vector<std::int16_t> played = read_samples(file);
+  std::filesystem::remove(file);
+  ASSERT_GE(played.size(), 2 * hsc_test::frames_for_ms(1000));
+  hsc::Playback offline;
+  ASSERT_TRUE(offline.start(SPACE));
+  const std::vector<std::int16_t> expected = hsc_test::render_frames(offline, played.size() / 2);
+  EXPECT_EQ(played, expected);
+  EXPECT_GT(hsc_test::peak(played), 500);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]
+//
+// Renders the built-in tune (or another module) offline, through the player's playback
+// code, to a 44.1 kHz 16-bit stereo WAV file: SECONDS long (default 30), the fade started
+// and the tune stopped at the given times, as HSC_FADE and HSC_STOP would do live.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <vector>
+
+#include "hsc/playback.h"
+#include "options.h"
+#include "space.h"
+#include "wav_file.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]\n";
+constexpr double default_length_s = 30;
+
+std::size_t frame_at(double seconds) {
+  return static_cast<std::size_t>(std::llround(seconds * hsc::sample_rate_hz));
+}
+
+struct Event {
+  std::size_t frame = 0;
+  void (*apply)(hsc::Playback&) = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = render_wav::parse_options(argc, argv, usage);
+  if (!options || options->positional.empty() || options->positional.size() > 2) {
+    if (options) std::fprintf(stderr, "%s", usage);
+    return 2;
+  }
+  double length_s = default_length_s;
+  if (options->positional.size() == 2)
+    length_s = std::strtod(options->positional[1].c_str(), nullptr);
+
+  std::vector<unsigned char> module(SPACE, SPACE + space_size);
+  if (options->module) {
+    std::ifstream in(*options->module, std::ios::binary);
+    module.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  hsc::Playback playback;
+  if (!playback.start(module)) {
+    std::fprintf(stderr, "render_wav: the module does not load\n");
+    return 1;
+  }
+
+  std::vector<Event> events;
+  if (options->fade_at_s) {
+    events.push_back({frame_at(*options->fade_at_s), [](hsc::Playback& p) { p.request_fade(); }});
+  }
+  if (options->stop_at_s) {
+    events.push_back({frame_at(*options->stop_at_s), [](hsc::Playback& p) { p.stop(); }});
+  }
+  std::sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+
+  const std::size_t total_frames = frame_at(length_s);
+  std::vector<std::int16_t> samples(total_frames * hsc::channels);
+  std::size_t frame = 0;
+  for (const Event& e : events) {
+    const std::size_t until = std::min(e.frame, total_frames);
+    playback.render(
+        std::span(samples).subspan(frame * hsc::channels, (until - frame) * hsc::channels));
+    frame = until;
+    e.apply(playback);
+  }
+  playback.render(std::span(samples).subspan(frame * hsc::channels));
+
+  if (!render_wav::write_wav(options->positional[0], samples, hsc::sample_rate_hz, hsc::channels)) {
+    std::fprintf(stderr, "render_wav: cannot write %s\n", options->positional[0].c_str());
+    return 1;
+  }
+  return 0;
+}
