@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    put(8, 15, 'y', W), put(7, 15, 'x', L), wait85(),                   //
                    put(9, 15, 'z', W), put(8, 15, 'y', L), put(7, 15, 'x', D), wait85(),  //
                    put(8, 15, 'y', D), put(9, 15, 'z', L), wait85(),                   //
-                   put(9, 15, 'z', D)}}));
+                   put(9, 15, 'z', D)}}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.text); });
 
 TEST(Writeq, ColoursEachCharacterByItsClass) {
   struct Case {
@@ -129,7 +130,7 @@ TEST(Dofancywait, SpinsUntilAKeyAndTakesOneCharacter) {
   VirtualBackend vc;
   vc.key_at(85 * 9 + 40, 0x1E61);  // during the tenth frame's wait
   dofancywait();
-  EXPECT_EQ(screen_text(24, 28, 46), "[\\] Press A Key [/]");
+  EXPECT_EQ(screen_text(24, 28, 46), "[/] Press A Key [\\]") << "the tenth frame stays";
   EXPECT_EQ(spinner_frames(vc),
             (std::vector<std::string>{"\xB3\xB3", "/\\", "\xC4\xC4", "\\/", "\xB3\xB3", "/\\",
                                       "\xC4\xC4", "\\/", "\xB3\xB3", "/\\"}));

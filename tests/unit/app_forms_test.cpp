@@ -156,7 +156,7 @@ TEST_F(FormsTest, TheFileKeepsTypedLineFeedsAsCrLfAndCodePage437Bytes) {
   for (int i = 1; i < 12; ++i) vc.type_text("\r");
   EXPECT_TRUE(ansi());
   const std::string file = read_file("ansi.app");
-  EXPECT_EQ(file.substr(0, 34), "Kyx ANSI application\r\n\r\nHandle: h\r\n\x82\r\n");
+  EXPECT_EQ(file.substr(0, 38), "Kyx ANSI application\r\n\r\nHandle: h\r\n\x82\r\n");
   EXPECT_EQ(file.size(), 173u + 4);
 }
 

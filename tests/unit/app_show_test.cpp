@@ -133,6 +133,7 @@ TEST(ClosingDeathTest, FarewellLeavesTitleAndCreditAndExitsWithStatus0) {
       {
         VirtualBackend vc;
         opening();
+        color(white, black);  // as the menu leaves them
         std::atexit(report_final_screen);
         dofancygetout();
       },

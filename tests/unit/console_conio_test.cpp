@@ -222,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineInput{"abcdef\r", 4, "abc", "abc   "},
                       LineInput{"ab\bc\r", 21, "ac", "ac  "}, LineInput{"abLLLc\r", 21, "c", "c   "},
                       LineInput{"aUb\r", 21, "ab", "ab  "}, LineInput{"\b\bq\r", 21, "q", "q  "},
-                      LineInput{"a\x1b\tb\r", 21, "a\x1b\tb", "a\x1b\tb"}));
+                      LineInput{"a\x1b\tb\r", 21, "a\x1b\tb", "a\x1b\tb"}),
+    [](const ::testing::TestParamInfo<LineInput>& info) {
+      return "case" + std::to_string(info.index) + "_capacity" + std::to_string(info.param.capacity);
+    });
 
 TEST_F(ConioTest, ATypedLineFeedIsStoredAndItsEchoMovesDownARow) {
   vc.type_text("a\nb\r");
