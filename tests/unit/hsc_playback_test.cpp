@@ -41,6 +41,17 @@ TEST(SpacePlayback, SoundsWithinTheFirstSecond) {
 }
 
 // Requests of any size (as an audio device asks) run each tick at its own frame.
+// One pass of SPACE's order list lasts about 91 s, and the tune has no rest anywhere (its
+// longest quiet stretch is under 0.2 ms), so 100 s cross its end mark with sound throughout.
+TEST(SpacePlayback, PlaysOnPastTheEndOfItsOrderListWithoutAGap) {
+  hsc::Playback playback;
+  ASSERT_TRUE(playback.start(SPACE));
+  const std::vector<std::int16_t> audio = render_frames(playback, frames_for_ms(100'000));
+  const std::size_t sounding = frames_for_ms(1000);
+  EXPECT_LT(hsc_test::longest_quiet_run(std::span(audio).subspan(2 * sounding), 16),
+            frames_for_ms(3));
+}
+
 TEST_F(PlaybackTest, RunsEachTickAtItsFrameWhateverTheRequestSizes) {
   ASSERT_TRUE(playback_.start(module_));
   std::size_t frame = 0;
