@@ -16,7 +16,7 @@ constexpr std::int64_t timeline_slack_us = 50'000;
 // How long an empty key poll may block. A poll right after another empty one is the program
 // spinning on the keyboard: it may sleep until a key comes, with nothing else to do.
 constexpr std::int64_t first_poll_block_us = 0;
-constexpr std::int64_t repeated_poll_block_us = 20'000;
+constexpr std::int64_t repeated_poll_block_us = 100'000;
 
 Machine& m() { return console::machine(); }
 
