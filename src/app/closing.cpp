@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/background.h"
 #include "app/colours.h"
 #include "app/effects.h"
 #include "console/conio.h"
@@ -28,6 +29,13 @@ constexpr char line_break[] = "\n\r";
 constexpr char credit[] = "By Dark Phosphor Wraith [KyX SS]";
 
 static_assert(sizeof title - 1 == 30 && sizeof credit - 1 == 32);
+
+constexpr bool instructions_on_blank_cells() {
+  for (int k = 0; k < 7; ++k)
+    if (!on_blank_cells(instructions[k], 7, 15 + k)) return false;
+  return on_blank_cells("[ ] Press A Key [ ]", 28, 24);
+}
+static_assert(instructions_on_blank_cells(), "the instructions stand on blank cells");
 
 }  // namespace
 

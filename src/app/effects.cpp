@@ -15,7 +15,9 @@ constexpr const char* left_spinner[8] = {"\xB3", "/", "\xC4", "\\", "\xB3", "/",
 constexpr const char* right_spinner[8] = {"\xB3", "\\", "\xC4", "/", "\xB3", "\\", "\xC4", "/"};
 
 // Moves the cursor along its row.
-void step(int columns) { gotoxy(wherex() + columns, wherey()); }
+void step(int columns) {
+  gotoxy(wherex() + columns, wherey());
+}
 
 }  // namespace
 

@@ -36,12 +36,28 @@ bool runform(const Form& form) {
 
 }  // namespace
 
-void drawansi() { drawform(ansi_form); }
-void drawvga() { drawform(vga_form); }
-void drawcoder() { drawform(coder_form); }
-void drawmusic() { drawform(music_form); }
+void drawansi() {
+  drawform(ansi_form);
+}
+void drawvga() {
+  drawform(vga_form);
+}
+void drawcoder() {
+  drawform(coder_form);
+}
+void drawmusic() {
+  drawform(music_form);
+}
 
-bool ansi() { return runform(ansi_form); }
-bool vga() { return runform(vga_form); }
-bool coder() { return runform(coder_form); }
-bool music() { return runform(music_form); }
+bool ansi() {
+  return runform(ansi_form);
+}
+bool vga() {
+  return runform(vga_form);
+}
+bool coder() {
+  return runform(coder_form);
+}
+bool music() {
+  return runform(music_form);
+}

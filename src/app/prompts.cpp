@@ -6,8 +6,12 @@
 namespace {
 
 // The plain upper-case test: "A" to "Z" and nothing else.
-bool is_capital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool is_separator(unsigned char c) { return c == ':' || c == '/' || c == '?'; }
+bool is_capital(unsigned char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool is_separator(unsigned char c) {
+  return c == ':' || c == '/' || c == '?';
+}
 
 }  // namespace
 

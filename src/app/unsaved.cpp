@@ -30,7 +30,8 @@ void warnunsaved(const AnswerFile& file) {
 void showunsaved(const AnswerFile& file) {
   clrscr();
   color(white, black);
-  writeclipped("Your answers could not be saved to " + std::string(file.name) + ": " + file.failure, 1, 1);
+  writeclipped("Your answers could not be saved to " + std::string(file.name) + ": " + file.failure,
+               1, 1);
   color(light_grey, black);
   writeclipped("Here they are: copy them down and send them to us with your samples.", 1, 2);
   int row = first_text_row;

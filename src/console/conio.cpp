@@ -18,7 +18,9 @@ constexpr std::int64_t timeline_slack_us = 50'000;
 constexpr std::int64_t first_poll_block_us = 0;
 constexpr std::int64_t repeated_poll_block_us = 100'000;
 
-Machine& m() { return console::machine(); }
+Machine& m() {
+  return console::machine();
+}
 
 Cell& cell_at_window(int x, int y) {
   const TextWindow& w = m().window;
@@ -98,8 +100,12 @@ void gotoxy(int x, int y) {
   console::touch();
 }
 
-int wherex() { return m().cursor_x; }
-int wherey() { return m().cursor_y; }
+int wherex() {
+  return m().cursor_x;
+}
+int wherey() {
+  return m().cursor_y;
+}
 
 void textcolor(int color) {
   empty_polls = 0;
@@ -158,7 +164,8 @@ int puttext(int left, int top, int right, int bottom, const void* cells) {
     return 0;
   const auto* bytes = static_cast<const std::uint8_t*>(cells);
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x, bytes += 2) m().video[cell_index(x, y)] = Cell{bytes[0], bytes[1]};
+    for (int x = left; x <= right; ++x, bytes += 2)
+      m().video[cell_index(x, y)] = Cell{bytes[0], bytes[1]};
   console::touch();
   return 1;
 }

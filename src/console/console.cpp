@@ -24,18 +24,26 @@ void attach(Backend& b) {
   active().backend = &b;
 }
 
-void detach() { active().backend = nullptr; }
+void detach() {
+  active().backend = nullptr;
+}
 
-bool attached() { return active().backend != nullptr; }
+bool attached() {
+  return active().backend != nullptr;
+}
 
-Machine& machine() { return active().machine; }
+Machine& machine() {
+  return active().machine;
+}
 
 Backend& backend() {
   if (!active().backend) throw std::logic_error("no console attached");
   return *active().backend;
 }
 
-void touch() { ++active().machine.generation; }
+void touch() {
+  ++active().machine.generation;
+}
 
 void wait_until(std::int64_t deadline_us) {
   Backend& b = backend();

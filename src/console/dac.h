@@ -22,7 +22,8 @@ Dac power_on_dac();
 // The attribute controller's default palette registers: text colour -> DAC entry
 // (0-5 to 0-5, 6 to 20 so that brown is brown, 7 to 7, 8-15 to 56-63).
 constexpr int dac_index_of_colour(int colour) {
-  constexpr std::array<std::uint8_t, 16> map{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  constexpr std::array<std::uint8_t, 16> map{0,  1,  2,  3,  4,  5,  20, 7,
+                                             56, 57, 58, 59, 60, 61, 62, 63};
   return map[colour & 0x0F];
 }
 

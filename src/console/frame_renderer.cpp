@@ -83,8 +83,10 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
   const int state = static_cast<int>(m.cursor_type);
   if (cursor_state_ != state) {
     // The PC's normal cursor is a blinking underline; a solid one is a block.
-    if (!show) out += "\x1b[?25l";
-    else out += m.cursor_type == CursorType::solid ? "\x1b[1 q\x1b[?25h" : "\x1b[3 q\x1b[?25h";
+    if (!show)
+      out += "\x1b[?25l";
+    else
+      out += m.cursor_type == CursorType::solid ? "\x1b[1 q\x1b[?25h" : "\x1b[3 q\x1b[?25h";
     cursor_state_ = state;
   }
 }

@@ -78,7 +78,8 @@ bool TerminalBackend::enter_raw_mode() {
 }
 
 std::int64_t TerminalBackend::now_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_)
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               epoch_)
       .count();
 }
 
@@ -212,7 +213,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
-  timespec ts{static_cast<time_t>(wait_us / 1'000'000), static_cast<long>(wait_us % 1'000'000) * 1000};
+  timespec ts{static_cast<time_t>(wait_us / 1'000'000),
+              static_cast<long>(wait_us % 1'000'000) * 1000};
   pollfd p{in_fd_, POLLIN, 0};
   const int r = ppoll(&p, 1, &ts, nullptr);
   if (r > 0) {
@@ -245,7 +247,9 @@ void TerminalBackend::decode_pending(Machine& m, bool final) {
   }
 }
 
-void TerminalBackend::beep() { write_all("\a"); }
+void TerminalBackend::beep() {
+  write_all("\a");
+}
 
 void TerminalBackend::leave_screen(const Machine* m) {
   if (!raw_) return;

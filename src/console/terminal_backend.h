@@ -1,10 +1,11 @@
 // The product's console backend: a terminal in raw mode on two file descriptors.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <termios.h>
 
 #include "console/backend.h"
 #include "console/frame_renderer.h"

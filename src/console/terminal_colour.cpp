@@ -53,7 +53,8 @@ int nearest_cube_level(int v) {
 }  // namespace
 
 ColourMode colour_mode_from(const char* colorterm, const char* term) {
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+  if (colorterm &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourMode::truecolor;
   if (term && (std::strstr(term, "direct") || std::strstr(term, "truecolor")))
     return ColourMode::truecolor;
@@ -71,7 +72,8 @@ int nearest_ansi16(Rgb c) {
 int nearest_xterm256(Rgb c) {
   // Candidates: the nearest colour of the cube and of the grey ramp, whose colours every
   // terminal defines alike (the 16 system colours vary with the terminal's theme).
-  const int cube = 16 + 36 * nearest_cube_level(c.r) + 6 * nearest_cube_level(c.g) + nearest_cube_level(c.b);
+  const int cube =
+      16 + 36 * nearest_cube_level(c.r) + 6 * nearest_cube_level(c.g) + nearest_cube_level(c.b);
   const int mean = (c.r + c.g + c.b) / 3;
   const int grey = 232 + std::min(23, std::max(0, (mean - 3) / 10));
   int best = cube;

@@ -32,7 +32,8 @@ void install_signal_handlers() {
   sa.sa_handler = &TerminalBackend::on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
+    sigaction(sig, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -56,7 +57,8 @@ void open_terminal_console() {
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO,
-                                 colour_mode_from(std::getenv("COLORTERM"), std::getenv("TERM")), utf8);
+                                 colour_mode_from(std::getenv("COLORTERM"), std::getenv("TERM")),
+                                 utf8);
   terminal = &backend;
   // The way back is in place before the first change to the terminal.
   std::atexit(give_back_terminal);

@@ -28,9 +28,13 @@ std::uint16_t key_code_of(char c) {
   return u;  // other bytes: a character with no key of its own
 }
 
-VirtualBackend::VirtualBackend() { console::attach(*this); }
+VirtualBackend::VirtualBackend() {
+  console::attach(*this);
+}
 
-VirtualBackend::~VirtualBackend() { console::detach(); }
+VirtualBackend::~VirtualBackend() {
+  console::detach();
+}
 
 void VirtualBackend::type_keys(std::initializer_list<std::uint16_t> codes) {
   for (auto c : codes) script_.push_back({now_us_, c});
@@ -42,8 +46,9 @@ void VirtualBackend::type_text(const std::string& text) {
 
 void VirtualBackend::key_at(std::int64_t time_ms, std::uint16_t code) {
   script_.push_back({time_ms * 1000, code});
-  std::stable_sort(script_.begin() + static_cast<std::ptrdiff_t>(next_key_), script_.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.time_us < b.time_us; });
+  std::stable_sort(
+      script_.begin() + static_cast<std::ptrdiff_t>(next_key_), script_.end(),
+      [](const ScriptedKey& a, const ScriptedKey& b) { return a.time_us < b.time_us; });
 }
 
 void VirtualBackend::wait_input(Machine& m, std::int64_t deadline_us) {
