@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A whole run as an applicant makes it: the coder form filled in, its file byte for byte,
+# A whole run as an applicant makes it: the coder form filled in (UTF-8 typed, code page 437
+# stored), its file byte for byte,
 # the instructions, a key, the farewell's final screen, status 0, the terminal restored.
 source "$(dirname "$0")/lib.sh"
 
@@ -10,7 +11,7 @@ wait_for "What type of loaders can you do?" 5
 # The form over the background: the lines at column 7, the long bracket at column 14.
 expect_eq "$(cols 15 7 74)" "Handle: [....................]      What type of loaders can you do?" "form row 15"
 expect_eq "$(cols 23 14 65)" "[..................................................]" "form row 23"
-answers=("Pixel Pusher" "Jane Doe" "19" "04" "555-0100" "jane@example.org" "12" "y" "n" "y" "y"
+answers=("Pixel Pusher" "José Doe" "19" "04" "555-0100" "jane@example.org" "12" "y" "n" "y" "y"
   "None, yet" "Quasar Kid" "Greets to all the groups!")
 for a in "${answers[@]}"; do
   keys -l "$a"
@@ -18,7 +19,7 @@ for a in "${answers[@]}"; do
   sleep 0.15
 done
 wait_for "Okay, now" 5
-expected=$(printf 'Kyx CODER application\r\n\r\nHandle: Pixel Pusher\r\nReal name: Jane Doe\r\nAge: 19\r\nYears Coding: 04\r\nPhone: 555-0100\r\nEmail address: jane@example.org\r\nNumber of loaders: 12\r\nText loaders: y\r\nVGA  loaders: n\r\nMods        : y\r\nApps        : y\r\nAffils: None, yet\r\nReferences: Quasar Kid\r\nLast Words: Greets to all the groups!\r\n' | od -An -tx1)
+expected=$(printf 'Kyx CODER application\r\n\r\nHandle: Pixel Pusher\r\nReal name: Jos\x82 Doe\r\nAge: 19\r\nYears Coding: 04\r\nPhone: 555-0100\r\nEmail address: jane@example.org\r\nNumber of loaders: 12\r\nText loaders: y\r\nVGA  loaders: n\r\nMods        : y\r\nApps        : y\r\nAffils: None, yet\r\nReferences: Quasar Kid\r\nLast Words: Greets to all the groups!\r\n' | od -An -tx1)
 expect_eq "$(od -An -tx1 < "$WORK/coder.app")" "$expected" "coder.app byte for byte"
 
 wait_for "Press A Key" 60
