@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libadplug-dev libbinio-dev libsdl2-dev
-  tmux adplay sox)
+  tmux adplay sox python3 procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
