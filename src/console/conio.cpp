@@ -47,10 +47,6 @@ void line_feed() {
   }
 }
 
-// An empty poll streak: consecutive bioskey(1) calls that found nothing, with no other
-// console call between them.
-int empty_polls = 0;
-
 void write_byte(std::uint8_t c) {
   Machine& mm = m();
   switch (c) {
@@ -82,7 +78,7 @@ void write_byte(std::uint8_t c) {
 }  // namespace
 
 void window(int left, int top, int right, int bottom) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
       top > bottom)
     return;
@@ -93,7 +89,7 @@ void window(int left, int top, int right, int bottom) {
 }
 
 void gotoxy(int x, int y) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (x < 1 || y < 1 || x > m().window.width() || y > m().window.height()) return;
   m().cursor_x = x;
   m().cursor_y = y;
@@ -108,30 +104,30 @@ int wherey() {
 }
 
 void textcolor(int color) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   m().attr = static_cast<std::uint8_t>((m().attr & 0x70) | (color & 0x8F));
 }
 
 void textbackground(int color) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   m().attr = static_cast<std::uint8_t>((m().attr & 0x8F) | ((color & 0x07) << 4));
 }
 
 int putch(int c) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   write_byte(static_cast<std::uint8_t>(c));
   return c & 0xFF;
 }
 
 int cputs(const char* s) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   int last = 0;
   for (; *s; ++s) last = putch(static_cast<unsigned char>(*s));
   return last;
 }
 
 int cprintf(const char* format, ...) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -150,7 +146,7 @@ int cprintf(const char* format, ...) {
 }
 
 void clrscr() {
-  empty_polls = 0;
+  m().empty_polls = 0;
   blank_rows(1, m().window.height());
   m().cursor_x = 1;
   m().cursor_y = 1;
@@ -158,7 +154,7 @@ void clrscr() {
 }
 
 int puttext(int left, int top, int right, int bottom, const void* cells) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
       top > bottom)
     return 0;
@@ -171,7 +167,7 @@ int puttext(int left, int top, int right, int bottom, const void* cells) {
 }
 
 void _setcursortype(int type) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (type < 0 || type > 2) return;
   m().cursor_type = static_cast<CursorType>(type);
   console::touch();
@@ -181,18 +177,18 @@ int bioskey(int cmd) {
   if (cmd == 1) {
     if (m().keys.empty()) {
       Backend& b = console::backend();
-      const std::int64_t block = empty_polls > 0 ? repeated_poll_block_us : first_poll_block_us;
+      const std::int64_t block = m().empty_polls > 0 ? repeated_poll_block_us : first_poll_block_us;
       b.present(m());
       b.wait_input(m(), b.now_us() + block);
     }
     if (m().keys.empty()) {
-      ++empty_polls;
+      ++m().empty_polls;
       return 0;
     }
-    empty_polls = 0;
+    m().empty_polls = 0;
     return m().keys.front();
   }
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (cmd != 0) return 0;
   console::wait_for_key();
   const std::uint16_t key = m().keys.front();
@@ -201,7 +197,7 @@ int bioskey(int cmd) {
 }
 
 int getch() {
-  empty_polls = 0;
+  m().empty_polls = 0;
   if (m().pending_scan) {
     const int scan = *m().pending_scan;
     m().pending_scan.reset();
@@ -213,7 +209,7 @@ int getch() {
 }
 
 void delay(unsigned ms) {
-  empty_polls = 0;
+  m().empty_polls = 0;
   Backend& b = console::backend();
   b.note_delay(ms);
   const std::int64_t now = b.now_us();

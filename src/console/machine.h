@@ -36,6 +36,8 @@ struct Machine {
   std::uint64_t generation{0};
   // Set when a read of the retrace flag slept until a retrace began: the next read sees it.
   bool retrace_caught{false};
+  // Consecutive key polls that found nothing, with no other console call between them.
+  int empty_polls{0};
   // When the last timed wait was due: chained delays keep their pace however long the
   // drawing between them takes.
   std::int64_t timeline_us{0};

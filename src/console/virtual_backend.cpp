@@ -2,30 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "console/console.h"
-
-namespace {
-
-// PC scan codes of the printable ASCII characters 0x20-0x7E (US layout).
-constexpr std::uint8_t ascii_scan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29};
-
-}  // namespace
+#include "console/keydecode.h"
 
 std::uint16_t key_code_of(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u == '\r') return 0x1C0D;
-  if (u == '\n') return 0x1C0A;
-  if (u == 8) return 0x0E08;
-  if (u == 27) return 0x011B;
-  if (u >= 0x20 && u <= 0x7E) return static_cast<std::uint16_t>(ascii_scan[u - 0x20] << 8 | u);
-  return u;  // other bytes: a character with no key of its own
+  // As the terminal's own keyboard decoder reads the byte, on its own.
+  const auto byte = static_cast<unsigned char>(c);
+  const keys::Decoded d = keys::decode(std::span(&byte, 1), false, true);
+  return d.result == keys::Decode::key ? d.code : byte;
 }
 
 VirtualBackend::VirtualBackend() {
@@ -86,14 +72,4 @@ std::vector<unsigned> VirtualBackend::delays() const {
   for (const auto& e : events_)
     if (e.kind == ConsoleEvent::Kind::delay) out.push_back(e.delay_ms);
   return out;
-}
-
-Cell VirtualBackend::cell(int column, int row) {
-  return console::machine().video[cell_index(column, row)];
-}
-
-std::string VirtualBackend::row_text(int row, int from_column, int to_column) {
-  std::string s;
-  for (int x = from_column; x <= to_column; ++x) s += static_cast<char>(cell(x, row).ch);
-  return s;
 }

@@ -44,7 +44,9 @@ class VirtualBackend : public Backend {
 
   // Keys that are typed at once (before the program starts waiting).
   void type_keys(std::initializer_list<std::uint16_t> codes);
-  void type_text(const std::string& text);  // printable ASCII as key codes, '\r' as Enter
+  // Text typed byte by byte, each as the keyboard decoder reads it: '\r' is Enter, '\b'
+  // Backspace, other ASCII the key that gives it.
+  void type_text(const std::string& text);
   // A key typed at a given time on the virtual clock.
   void key_at(std::int64_t time_ms, std::uint16_t code);
 
@@ -65,10 +67,6 @@ class VirtualBackend : public Backend {
   int presents() const { return presents_; }
   std::size_t keys_left() const { return script_.size() - next_key_; }
 
-  // The screen, read back: a cell, and a row's characters as a string.
-  static Cell cell(int column, int row);
-  static std::string row_text(int row, int from_column = 1, int to_column = 80);
-
  private:
   struct ScriptedKey {
     std::int64_t time_us{0};
@@ -84,5 +82,5 @@ class VirtualBackend : public Backend {
   int presents_{0};
 };
 
-// The BIOS code of a printable ASCII character, as the keyboard would give it.
+// The BIOS code of a byte typed on its own.
 std::uint16_t key_code_of(char c);
