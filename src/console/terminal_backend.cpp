@@ -93,8 +93,7 @@ void TerminalBackend::service_signals() {
     continued = 0;
     resized = 0;
     query_size();
-    renderer_.invalidate();
-    shown_generation_ = ~0ull;
+    repaint_all();
   }
 }
 
@@ -108,8 +107,7 @@ void TerminalBackend::suspend() {
   sigaction(SIGTSTP, &sa, nullptr);
   enter_raw_mode();
   query_size();
-  renderer_.invalidate();
-  shown_generation_ = ~0ull;
+  repaint_all();
 }
 
 bool TerminalBackend::query_size() {
@@ -140,26 +138,22 @@ void TerminalBackend::show_size_notice() {
     out += line.substr(0, static_cast<std::size_t>(columns_));
   }
   write_all(out);
-  renderer_.invalidate();
-  shown_generation_ = ~0ull;
+  repaint_all();
 }
 
 void TerminalBackend::wait_for_size(Machine& m) {
   show_size_notice();
   while (!size_ok_) {
     pollfd p{in_fd_, POLLIN, 0};
-    const int r = poll(&p, 1, size_recheck_ms);
-    if (r > 0) read_input(m);
-    if (terminate_signal) std::exit(128 + terminate_signal);
-    if (stop_requested) {
-      stop_requested = 0;
-      suspend();
-    }
+    if (poll(&p, 1, size_recheck_ms) > 0) read_input(m);  // type-ahead is kept
     const int old_columns = columns_, old_rows = rows_;
-    resized = 0;
-    continued = 0;
+    service_signals();
     if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
   }
+  repaint_all();
+}
+
+void TerminalBackend::repaint_all() {
   renderer_.invalidate();
   shown_generation_ = ~0ull;
 }
@@ -279,8 +273,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
   }
   tcsetattr(in_fd_, TCSANOW, &saved_mode_);
   raw_ = false;
-  renderer_.invalidate();
-  shown_generation_ = ~0ull;
+  repaint_all();
 }
 
 void TerminalBackend::restore(const Machine& m) {

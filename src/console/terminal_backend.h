@@ -39,6 +39,8 @@ class TerminalBackend final : public Backend {
   bool query_size();
   void show_size_notice();
   void wait_for_size(Machine& m);
+  // Forgets what the terminal shows: the next present draws every cell.
+  void repaint_all();
   void read_input(Machine& m);
   void decode_pending(Machine& m, bool final);
   void leave_screen(const Machine* m);
