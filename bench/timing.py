@@ -13,7 +13,7 @@ ANSI form left empty), and measures from the log:
                 5,440 ms
 
 Each figure is the median of RUNS runs (default 3), with its error against the expected
-time."""
+time, and the bytes written to the terminal during the fade and over the whole run."""
 import os
 import re
 import shutil
@@ -68,7 +68,7 @@ def read_log(work):
 
 
 def first_output(events, pattern, after=0.0):
-    """When the output first holds `pattern` (a regular expression over bytes), after a time."""
+    """When the output first holds `pattern` (a regular expression over bytes), after a time, and the bytes written to the terminal during the fade and over the whole run."""
     text = b""
     for t, kind, data in events:
         if kind != "O" or t < after:
@@ -122,7 +122,11 @@ def run_once():
     title = first_output(events, rb"38;2;255;255;255m(?:\x1b\[\d+;\d+H)?K", after=key)
     # The credit's last step rewrites its "]" in dark grey: the last output holding "]".
     last = max(t for t, kind, data in events if kind == "O" and b"]" in data)
+    fade_bytes = sum(len(data) for t, kind, data in events if kind == "O" and first_frame <= t < title)
+    total_bytes = sum(len(data) for t, kind, data in events if kind == "O")
     return {
+        "bytes: fade": fade_bytes,
+        "bytes: whole run": total_bytes,
         "intro": menu - atz,
         "instructions": prompt - inst_start,
         "fade": title - first_frame,
@@ -138,6 +142,8 @@ def main():
     for name, expected in EXPECTED.items():
         m = statistics.median(r[name] for r in results)
         print(f"  {name:14s} {m * 1000:9.1f} ms / {expected * 1000:9.1f} ms  {100 * (m - expected) / expected:+.2f}%")
+    for name in ("bytes: fade", "bytes: whole run"):
+        print(f"  {name:18s} {statistics.median(r[name] for r in results):9.0f} written to the terminal")
 
 
 main()

@@ -179,6 +179,7 @@ int bioskey(int cmd) {
       Backend& b = console::backend();
       const std::int64_t block = m().empty_polls > 0 ? repeated_poll_block_us : first_poll_block_us;
       b.present(m());
+      if (block > 0) m().timeline_us = Machine::no_timeline;
       b.wait_input(m(), b.now_us() + block);
     }
     if (m().keys.empty()) {

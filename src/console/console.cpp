@@ -20,7 +20,6 @@ Active& active() {
 
 void attach(Backend& b) {
   active().machine = Machine{};
-  active().machine.timeline_us = b.now_us();
   active().backend = &b;
 }
 
@@ -54,6 +53,7 @@ void wait_until(std::int64_t deadline_us) {
 void wait_for_key() {
   Backend& b = backend();
   b.present(machine());
+  if (machine().keys.empty()) machine().timeline_us = Machine::no_timeline;
   while (machine().keys.empty()) b.wait_input(machine(), std::numeric_limits<std::int64_t>::max());
 }
 

@@ -5,6 +5,9 @@
 
 namespace {
 
+// A blank shows only its background: its text colour and blink make no difference.
+bool is_blank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
 Rgb rgb_of(const Dac& dac, int colour) {
   const DacEntry& e = dac[dac_index_of_colour(colour)];
   return Rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
@@ -31,6 +34,11 @@ void FrameRenderer::invalidate() {
 FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
   return Look{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
               rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
+}
+
+bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
+  if (!a.known || !b.known || a.ch != b.ch || !(a.bg == b.bg)) return false;
+  return is_blank(a.ch) || (a.fg == b.fg && a.blink == b.blink);
 }
 
 void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
@@ -63,9 +71,15 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
     for (int x = 1; x <= screen_columns; ++x) {
       const int i = cell_index(x, y);
       const Look want = look_of(m, m.video[i]);
-      if (front_[i] == want) continue;
+      if (looks_alike(front_[i], want)) continue;
       if (out_x_ != x || out_y_ != y) append_position(x, y, out);
-      append_sgr(want, out);
+      Look sent = want;
+      if (is_blank(want.ch) && sgr_.known) {
+        // Whatever text colour is current serves a blank: no SGR just for it.
+        sent.fg = sgr_.fg;
+        sent.blink = sgr_.blink;
+      }
+      append_sgr(sent, out);
       append_glyph(want.ch, out);
       front_[i] = want;
       // After the last column the terminal's cursor waits to wrap: position it anew.

@@ -36,6 +36,8 @@ class FrameRenderer {
   };
 
   Look look_of(const Machine& m, Cell c) const;
+  // Whether the terminal shows the two alike.
+  static bool looks_alike(const Look& a, const Look& b);
   void append_glyph(std::uint8_t ch, std::string& out) const;
   void append_sgr(const Look& l, std::string& out);
 

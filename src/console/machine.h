@@ -39,6 +39,7 @@ struct Machine {
   // Consecutive key polls that found nothing, with no other console call between them.
   int empty_polls{0};
   // When the last timed wait was due: chained delays keep their pace however long the
-  // drawing between them takes.
-  std::int64_t timeline_us{0};
+  // drawing between them takes. Any other real wait ends the chain.
+  static constexpr std::int64_t no_timeline = INT64_MIN / 2;
+  std::int64_t timeline_us{no_timeline};
 };

@@ -32,6 +32,7 @@ bool vertical_retrace() {
     return true;
   }
   const std::int64_t now = console::backend().now_us();
+  m.timeline_us = Machine::no_timeline;  // the display paces this wait, not the delays
   if (in_retrace(now)) {
     console::wait_until(now + port_read_us);
     return true;

@@ -7,7 +7,7 @@ start 80 25
 wait_for_menu
 expect_eq "$(row 25)" "    KyX Application Generator   | 57600 8N1 COM 2|   ANSI-BBS   |         v 1.2" "status bar"
 expect_eq "$(colours 25 1 79)" "255,255,85/0,0,170" "status bar colours"
-expect_eq "$(colours 25 80)" "170,170,170/0,0,0" "column 80 of the status row"
+expect_eq "$(colours 25 80)" "any/0,0,0" "column 80 of the status row: blank on black"
 expect_eq "$(cols 16 28 54)" "[..EyE am a ANSI artist!..]" "first item"
 expect_eq "$(cols 15 28 54)" "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█" "box top"
 expect_eq "$(cols 21 28 54)" "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█" "box bottom"

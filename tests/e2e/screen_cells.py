@@ -4,7 +4,8 @@ a run of cells, as "fg/bg" where each is "r,g,b" (truecolor), "idx:N" or "defaul
 
     screen_cells.py ROW COLUMN [LAST_COLUMN]
 
-With a range, prints the colours once if every cell has the same, else "mixed"."""
+With a range, prints the colours once if every cell has the same, else "mixed". A blank
+shows no text colour, so only its background counts."""
 import re
 import sys
 
@@ -45,7 +46,7 @@ def cells(text):
                     i += 1
                 pos = m.end()
                 continue
-            row.append((line[pos], fg + "/" + bg))
+            row.append((line[pos], fg, bg))
             pos += 1
         rows.append(row)
     return rows
@@ -56,10 +57,19 @@ def main():
     last = int(sys.argv[3]) if len(sys.argv) > 3 else first
     grid = cells(sys.stdin.read())
     line = grid[row - 1] if row - 1 < len(grid) else []
-    seen = set()
+    fgs, bgs = set(), set()
     for col in range(first, last + 1):
-        seen.add(line[col - 1][1] if col - 1 < len(line) else "blank")
-    print(seen.pop() if len(seen) == 1 else "mixed")
+        if col - 1 >= len(line):
+            bgs.add("none")
+            continue
+        ch, fg, bg = line[col - 1]
+        if ch != " ":
+            fgs.add(fg)
+        bgs.add(bg)
+    if len(fgs) > 1 or len(bgs) != 1:
+        print("mixed")
+    else:
+        print("%s/%s" % (fgs.pop() if fgs else "any", bgs.pop()))
 
 
 main()

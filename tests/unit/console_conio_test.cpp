@@ -181,6 +181,10 @@ TEST_F(ConioTest, DelaysKeepTheirPaceAndRecordTheirLength) {
   delay(85);
   EXPECT_EQ(vc.now_us(), 185'000);
   EXPECT_EQ(vc.delays(), (std::vector<unsigned>{100, 85}));
+  vc.key_at(215, 0x1C0D);
+  getch();  // waits 30 ms for the key
+  delay(100);
+  EXPECT_EQ(vc.now_us(), 315'000) << "a delay after a key wait counts from its own call";
 }
 
 struct LineInput {

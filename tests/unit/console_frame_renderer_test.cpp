@@ -45,6 +45,22 @@ TEST(FrameRenderer, ADacWriteRepaintsEveryCellOfThatColour) {
   EXPECT_LT(out.size(), 80u);
 }
 
+TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  FrameRenderer r(ColourMode::truecolor, true);
+  frame(r, m);
+  m.dac[7] = DacEntry{20, 20, 20};  // light grey: the text colour of every blank cell
+  EXPECT_EQ(frame(r, m), "");
+  m.video[cell_index(10, 2)] = Cell{'x', 0x0E};
+  m.video[cell_index(11, 2)] = Cell{' ', 0x07};
+  m.video[cell_index(12, 2)] = Cell{'y', 0x0E};
+  const std::string out = frame(r, m);
+  EXPECT_EQ(out, "\x1b[2;10H\x1b[38;2;255;255;85mx\x1b[2;12Hy") << "the blank between is unchanged";
+  m.video[cell_index(11, 2)] = Cell{' ', 0x1F};
+  EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ") << "a new background: no text colour for it";
+}
+
 TEST(FrameRenderer, ShowsTheCursorWhereItIsAndHidesIt) {
   Machine m;
   FrameRenderer r(ColourMode::ansi16, false);
