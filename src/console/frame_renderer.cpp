@@ -6,7 +6,9 @@
 namespace {
 
 // A blank shows only its background: its text colour and blink make no difference.
-bool is_blank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+bool is_blank(std::uint8_t ch) {
+  return ch == 0x00 || ch == 0x20 || ch == 0xFF;
+}
 
 Rgb rgb_of(const Dac& dac, int colour) {
   const DacEntry& e = dac[dac_index_of_colour(colour)];

@@ -8,7 +8,8 @@
 // Row `row` of the screen from column `from` to column `to`, as its character bytes.
 inline std::string screen_text(int row, int from = 1, int to = 80) {
   std::string s;
-  for (int x = from; x <= to; ++x) s += static_cast<char>(console::machine().video[cell_index(x, row)].ch);
+  for (int x = from; x <= to; ++x)
+    s += static_cast<char>(console::machine().video[cell_index(x, row)].ch);
   return s;
 }
 

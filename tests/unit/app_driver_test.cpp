@@ -25,8 +25,8 @@ void report_screen() {
   for (const char* name : {"ansi.app", "vga.app", "coder.app", "music.app"})
     if (std::filesystem::is_regular_file(name))
       files += std::string(name) + ":" + std::to_string(std::filesystem::file_size(name)) + " ";
-  std::fprintf(stderr, "blank=%d row1=[%s] row25=[%s] files=[%s]\n", blank, screen_text(1, 1, 30).c_str(),
-               screen_text(25, 5, 29).c_str(), files.c_str());
+  std::fprintf(stderr, "blank=%d row1=[%s] row25=[%s] files=[%s]\n", blank,
+               screen_text(1, 1, 30).c_str(), screen_text(25, 5, 29).c_str(), files.c_str());
 }
 
 struct DriverDeathTest : InTempDir {
@@ -55,7 +55,8 @@ TEST_F(DriverDeathTest, TheLastItemGoesStraightToTheFarewell) {
         vc.type_keys({0x4800, 0x1C0D});  // Up to "done", Enter
         runapplication();
       },
-      ::testing::ExitedWithCode(0), "blank=0 row1=\\[KyX Application Generator v1.2\\].* files=\\[\\]");
+      ::testing::ExitedWithCode(0),
+      "blank=0 row1=\\[KyX Application Generator v1.2\\].* files=\\[\\]");
 }
 
 TEST_F(DriverDeathTest, AFormIsFollowedByTheInstructionsAndTheFarewell) {
@@ -70,7 +71,8 @@ TEST_F(DriverDeathTest, AFormIsFollowedByTheInstructionsAndTheFarewell) {
         // Not reached: the farewell ends the process.
         std::exit(3);
       },
-      ::testing::ExitedWithCode(0), "row1=\\[KyX Application Generator v1.2\\].* files=\\[vga.app:181 \\]");
+      ::testing::ExitedWithCode(0),
+      "row1=\\[KyX Application Generator v1.2\\].* files=\\[vga.app:181 \\]");
 }
 
 TEST_F(DriverDeathTest, AnAnswerFileThatCannotBeWrittenEndsTheRunWithStatus1) {

@@ -19,13 +19,16 @@ constexpr std::uint8_t W = 0x0F, L = 0x07, D = 0x08;
 ConsoleEvent put(int column, int row, char ch, std::uint8_t attr) {
   return {ConsoleEvent::Kind::put, {column, row, static_cast<std::uint8_t>(ch), attr}, 0};
 }
-ConsoleEvent wait85() { return {ConsoleEvent::Kind::delay, {}, 85}; }
+ConsoleEvent wait85() {
+  return {ConsoleEvent::Kind::delay, {}, 85};
+}
 
 TEST(Type, WritesEachCharacterThenWaits100ms) {
   VirtualBackend vc;
   gotoxy(3, 2);
   type("ab\n");
-  EXPECT_EQ(vc.delays(), (std::vector<unsigned>{100, 100, 100})) << "a control byte costs its 100 ms too";
+  EXPECT_EQ(vc.delays(), (std::vector<unsigned>{100, 100, 100}))
+      << "a control byte costs its 100 ms too";
   EXPECT_EQ(screen_text(2, 3, 4), "ab");
   EXPECT_EQ(wherex(), 5);
   EXPECT_EQ(wherey(), 3);
@@ -60,17 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, FancytypeTest,
     ::testing::Values(
         SweepCase{"abcd",
-                  {put(7, 15, 'a', W), wait85(),                                       //
-                   put(8, 15, 'b', W), put(7, 15, 'a', L), wait85(),                   //
-                   put(9, 15, 'c', W), put(8, 15, 'b', L), put(7, 15, 'a', D), wait85(),  //
+                  {put(7, 15, 'a', W), wait85(),                                           //
+                   put(8, 15, 'b', W), put(7, 15, 'a', L), wait85(),                       //
+                   put(9, 15, 'c', W), put(8, 15, 'b', L), put(7, 15, 'a', D), wait85(),   //
                    put(10, 15, 'd', W), put(9, 15, 'c', L), put(8, 15, 'b', D), wait85(),  //
-                   put(9, 15, 'c', D), put(10, 15, 'd', L), wait85(),                  //
+                   put(9, 15, 'c', D), put(10, 15, 'd', L), wait85(),                      //
                    put(10, 15, 'd', D)}},
         SweepCase{"xyz",
-                  {put(7, 15, 'x', W), wait85(),                                       //
-                   put(8, 15, 'y', W), put(7, 15, 'x', L), wait85(),                   //
+                  {put(7, 15, 'x', W), wait85(),                                          //
+                   put(8, 15, 'y', W), put(7, 15, 'x', L), wait85(),                      //
                    put(9, 15, 'z', W), put(8, 15, 'y', L), put(7, 15, 'x', D), wait85(),  //
-                   put(8, 15, 'y', D), put(9, 15, 'z', L), wait85(),                   //
+                   put(8, 15, 'y', D), put(9, 15, 'z', L), wait85(),                      //
                    put(9, 15, 'z', D)}}),
     [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.text); });
 
@@ -120,8 +123,10 @@ std::vector<std::string> spinner_frames(const VirtualBackend& vc) {
   std::vector<std::string> frames;
   for (const auto& e : vc.events())
     if (e.kind == ConsoleEvent::Kind::put && e.put.row == 24 && e.put.attr == 0x05) {
-      if (e.put.column == 29) frames.emplace_back(1, static_cast<char>(e.put.ch));
-      else frames.back() += static_cast<char>(e.put.ch);
+      if (e.put.column == 29)
+        frames.emplace_back(1, static_cast<char>(e.put.ch));
+      else
+        frames.back() += static_cast<char>(e.put.ch);
     }
   return frames;
 }

@@ -1,7 +1,6 @@
 // The four forms: their screens over the background, their fields, and their answer files
 // byte for byte.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,14 +49,13 @@ const Trade trades[] = {
      361},
     {"coder", coder_form, coder,
      lines({"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ",
-            "Phone: ", "Email address: ", "Number of loaders: ", "Text loaders: ",
-            "VGA  loaders: ", "Mods        : ", "Apps        : ", "Affils: ", "References: ",
-            "Last Words: "}),
+            "Phone: ", "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
+            "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}),
      402},
     {"music", music_form, music,
-     lines({"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ",
-            "Years Composing: ", "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ",
-            "S3M:   ", "HSC:   ", "XM:    ", "Affils: ", "References: ", "Last Words: "}),
+     lines({"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
+            "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
+            "XM:    ", "Affils: ", "References: ", "Last Words: "}),
      376},
 };
 
@@ -122,7 +120,8 @@ TEST_F(FormsTest, EveryFieldSitsOnTheFirstDotOfItsBracket) {
     EXPECT_EQ(brackets, static_cast<int>(t.form.fields.size())) << "every bracket is a field's";
     for (const Field& f : t.form.fields) {
       EXPECT_EQ(screen_char(f.column - 1, f.row), '[') << f.format;
-      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.size - 2), std::string(f.size - 1, '.')) << f.format;
+      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.size - 2), std::string(f.size - 1, '.'))
+          << f.format;
       EXPECT_EQ(screen_char(f.column + f.size - 1, f.row), ']') << f.format;
     }
   }
@@ -140,7 +139,8 @@ TEST_F(FormsTest, TheFormCoversTheFrameOnlyAtTheMusiciansRow21Cell) {
     EXPECT_EQ(screen_attr(75, 21), c.attr);
     for (int y = 1; y <= 24; ++y)
       for (int x = 1; x <= 80; ++x) {
-        const bool form_cell = (y >= 15 && y <= 22 && x >= 7 && x <= 75) || (y == 23 && x >= 14 && x <= 65);
+        const bool form_cell =
+            (y >= 15 && y <= 22 && x >= 7 && x <= 75) || (y == 23 && x >= 14 && x <= 65);
         if (form_cell) continue;
         const std::size_t i = static_cast<std::size_t>(((y - 1) * 80 + (x - 1)) * 2);
         ASSERT_EQ(screen_char(x, y), TEMPLATE[i]) << x << "," << y;
@@ -176,7 +176,8 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a directory in the way", [] { std::filesystem::create_directory("ansi.app"); }, "Is a directory"},
+      {"a directory in the way", [] { std::filesystem::create_directory("ansi.app"); },
+       "Is a directory"},
       {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "ansi.app"); },
        "No space left on device"},
   };

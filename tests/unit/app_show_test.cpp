@@ -19,8 +19,12 @@
 
 namespace {
 
-std::uint8_t template_char(int x, int y) { return TEMPLATE[((y - 1) * 80 + (x - 1)) * 2]; }
-std::uint8_t template_attr(int x, int y) { return TEMPLATE[((y - 1) * 80 + (x - 1)) * 2 + 1]; }
+std::uint8_t template_char(int x, int y) {
+  return TEMPLATE[((y - 1) * 80 + (x - 1)) * 2];
+}
+std::uint8_t template_attr(int x, int y) {
+  return TEMPLATE[((y - 1) * 80 + (x - 1)) * 2 + 1];
+}
 
 // The driver's opening: blank screen, status bar, the window of rows 1 to 24.
 void opening() {
@@ -43,7 +47,8 @@ TEST(Intro, EndsOnTheLogoAndTheMenuBoxWithTheLoginWiped) {
       ASSERT_EQ(screen_char(x, y), template_char(x, y)) << x << "," << y;
       ASSERT_EQ(screen_attr(x, y), template_attr(x, y)) << x << "," << y;
     }
-  for (int y : {12, 13, 14, 22, 23, 24}) EXPECT_EQ(screen_text(y), std::string(80, ' ')) << "row " << y;
+  for (int y : {12, 13, 14, 22, 23, 24})
+    EXPECT_EQ(screen_text(y), std::string(80, ' ')) << "row " << y;
   for (int y = 15; y <= 21; ++y) {
     EXPECT_EQ(screen_text(y, 1, 27), std::string(27, ' ')) << "row " << y;
     EXPECT_EQ(screen_text(y, 55, 80), std::string(26, ' ')) << "row " << y;
@@ -122,10 +127,12 @@ void report_final_screen() {
   for (int y = 1; y <= 25; ++y)
     for (int x = (y <= 2 ? 33 : 1); x <= 80; ++x)
       rest_blank &= screen_char(x, y) == ' ' && (screen_attr(x, y) & 0x70) == 0;
-  std::fprintf(stderr, "[%s][%s] attr1=%02x attr2=%02x rest_blank=%d cursor=%d,%d shape=%d colours=%02x palette=%d\n",
+  std::fprintf(stderr,
+               "[%s][%s] attr1=%02x attr2=%02x rest_blank=%d cursor=%d,%d shape=%d colours=%02x "
+               "palette=%d\n",
                screen_text(1, 1, 30).c_str(), screen_text(2, 1, 32).c_str(), screen_attr(1, 1),
-               screen_attr(32, 2), rest_blank, m.cursor_x, m.cursor_y, static_cast<int>(m.cursor_type),
-               m.attr, m.dac == power_on_dac());
+               screen_attr(32, 2), rest_blank, m.cursor_x, m.cursor_y,
+               static_cast<int>(m.cursor_type), m.attr, m.dac == power_on_dac());
 }
 
 TEST(ClosingDeathTest, FarewellLeavesTitleAndCreditAndExitsWithStatus0) {

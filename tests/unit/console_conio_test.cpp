@@ -200,9 +200,12 @@ TEST_P(CgetsTest, StoresEchoesAndEdits) {
   VirtualBackend vc;
   const LineInput& c = GetParam();
   for (char k : c.keys) {
-    if (k == 'L') vc.type_keys({0x4B00});
-    else if (k == 'U') vc.type_keys({0x4800});
-    else vc.type_text(std::string(1, k));
+    if (k == 'L')
+      vc.type_keys({0x4B00});
+    else if (k == 'U')
+      vc.type_keys({0x4800});
+    else
+      vc.type_text(std::string(1, k));
   }
   char buf[64];
   std::memset(buf, 0x55, sizeof buf);
@@ -224,11 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineInput{"\r", 21, "", "    "}, LineInput{"abc\r", 21, "abc", "abc "},
                       LineInput{"x\r", 2, "x", "x "}, LineInput{"xyz\r", 2, "x", "x "},
                       LineInput{"abcdef\r", 4, "abc", "abc   "},
-                      LineInput{"ab\bc\r", 21, "ac", "ac  "}, LineInput{"abLLLc\r", 21, "c", "c   "},
-                      LineInput{"aUb\r", 21, "ab", "ab  "}, LineInput{"\b\bq\r", 21, "q", "q  "},
+                      LineInput{"ab\bc\r", 21, "ac", "ac  "},
+                      LineInput{"abLLLc\r", 21, "c", "c   "}, LineInput{"aUb\r", 21, "ab", "ab  "},
+                      LineInput{"\b\bq\r", 21, "q", "q  "},
                       LineInput{"a\x1b\tb\r", 21, "a\x1b\tb", "a\x1b\tb"}),
     [](const ::testing::TestParamInfo<LineInput>& info) {
-      return "case" + std::to_string(info.index) + "_capacity" + std::to_string(info.param.capacity);
+      return "case" + std::to_string(info.index) + "_capacity" +
+             std::to_string(info.param.capacity);
     });
 
 TEST_F(ConioTest, ATypedLineFeedIsStoredAndItsEchoMovesDownARow) {

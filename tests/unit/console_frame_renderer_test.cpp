@@ -58,7 +58,8 @@ TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
   const std::string out = frame(r, m);
   EXPECT_EQ(out, "\x1b[2;10H\x1b[38;2;255;255;85mx\x1b[2;12Hy") << "the blank between is unchanged";
   m.video[cell_index(11, 2)] = Cell{' ', 0x1F};
-  EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ") << "a new background: no text colour for it";
+  EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ")
+      << "a new background: no text colour for it";
 }
 
 TEST(FrameRenderer, ShowsTheCursorWhereItIsAndHidesIt) {
@@ -93,13 +94,15 @@ TEST(TerminalColour, FallbacksPickTheNearestColour) {
     int xterm256;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 0, 16},          {{170, 170, 170}, 7, 248}, {{85, 85, 85}, 8, 240},
-      {{255, 255, 85}, 11, 227},   {{0, 0, 170}, 4, 19},      {{170, 85, 0}, 3, 130},
-      {{255, 255, 255}, 15, 231},  {{40, 40, 40}, 0, 235},
+      {{0, 0, 0}, 0, 16},         {{170, 170, 170}, 7, 248}, {{85, 85, 85}, 8, 240},
+      {{255, 255, 85}, 11, 227},  {{0, 0, 170}, 4, 19},      {{170, 85, 0}, 3, 130},
+      {{255, 255, 255}, 15, 231}, {{40, 40, 40}, 0, 235},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(nearest_ansi16(c.rgb), c.ansi16) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
-    EXPECT_EQ(nearest_xterm256(c.rgb), c.xterm256) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+    EXPECT_EQ(nearest_ansi16(c.rgb), c.ansi16)
+        << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+    EXPECT_EQ(nearest_xterm256(c.rgb), c.xterm256)
+        << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
   }
   EXPECT_EQ(sgr_colour(ColourMode::ansi16, {0, 0, 170}, true), "44");
   EXPECT_EQ(sgr_colour(ColourMode::ansi16, {255, 255, 85}, false), "93");

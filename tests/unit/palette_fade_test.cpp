@@ -41,9 +41,9 @@ TEST(Palette, GetThenSetLeavesThePaletteUnchanged) {
 TEST(Palette, FadeLowersEveryIntensityOneUnitAStepForSixtyFourSteps) {
   VirtualBackend vc;
   Palette p{};
-  p[0] = 63;       // entry 0: red 63
-  p[3 * 1] = 10;   // entry 1: red 10
-  p[3 * 2] = 1;    // entry 2: red 1
+  p[0] = 63;      // entry 0: red 63
+  p[3 * 1] = 10;  // entry 1: red 10
+  p[3 * 2] = 1;   // entry 2: red 1
   SetPalette(p.data());
   vc.clear_events();
   const std::size_t writes_before = vc.dac_writes().size();

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
 #include "artconv/utf8.h"
+#include "console/cp437.h"
 
 namespace artconv {
 namespace {
