@@ -1,98 +1,120 @@
-// The four questionnaires. Every field sits on the first dot of its bracket; the lines at
-// column 7 are 68 characters, but the musician's row-21 line, whose last blank covers the
-// frame cell in column 75.
+// The four questionnaires. Every field sits on the first dot of its bracket. The lines at
+// column 7 are 68 characters long but for the musician's row-21 line: 69, its last blank
+// covering the frame cell in column 75.
 #include "app/background.h"
 #include "app/form.h"
 
 namespace {
 
+// Fields that several forms share, with their places.
+constexpr Field real_name_field{18, 19, 16, "Real name: %s\n"};
+constexpr Field age_field{3, 13, 17, "Age: %s\n"};
+constexpr Field phone_field{13, 24, 18, "Phone: %s\n"};
+constexpr Field email_field{22, 15, 19, "Email address: %s\n"};
+constexpr Field affils_field{24, 50, 19, "Affils: %s\n"};
+constexpr Field references_field{30, 44, 22, "References: %s\n"};
+constexpr Field last_words_field{51, 15, 23, "Last Words: %s\n"};
+
 constexpr Field ansi_fields[] = {
     {21, 16, 15, "Kyx ANSI application\n\nHandle: %s\n"},
-    {18, 19, 16, "Real name: %s\n"},
-    {3, 13, 17, "Age: %s\n"},
+    real_name_field,
+    age_field,
     {3, 34, 17, "Years Drawing: %s\n"},
-    {13, 24, 18, "Phone: %s\n"},
-    {22, 15, 19, "Email address: %s\n"},
+    phone_field,
+    email_field,
     {3, 33, 21, "Number of pics: %s\n"},
     {2, 50, 16, "Logos:  %s\n"},
     {2, 72, 16, "Pics:   %s\n"},
-    {24, 50, 19, "Affils: %s\n"},
-    {30, 44, 22, "References: %s\n"},
-    {51, 15, 23, "Last Words: %s\n"},
+    affils_field,
+    references_field,
+    last_words_field,
 };
 
 constexpr Field vga_fields[] = {
     {21, 16, 15, "Kyx VGA application\n\nHandle: %s\n"},
-    {18, 19, 16, "Real name: %s\n"},
-    {3, 13, 17, "Age: %s\n"},
+    real_name_field,
+    age_field,
     {3, 34, 17, "Years Drawing: %s\n"},
-    {13, 24, 18, "Phone: %s\n"},
-    {22, 15, 19, "Email address: %s\n"},
+    phone_field,
+    email_field,
     {3, 33, 21, "Number of pics: %s\n"},
     {2, 56, 16, "Hand Drawn:  %s\n"},
     {2, 72, 16, "Rendered:   %s\n"},
-    {24, 50, 19, "Affils: %s\n"},
-    {30, 44, 22, "References: %s\n"},
-    {51, 15, 23, "Last Words: %s\n"},
+    affils_field,
+    references_field,
+    last_words_field,
 };
 
 constexpr Field coder_fields[] = {
     {21, 16, 15, "Kyx CODER application\n\nHandle: %s\n"},
-    {18, 19, 16, "Real name: %s\n"},
-    {3, 13, 17, "Age: %s\n"},
+    real_name_field,
+    age_field,
     {3, 34, 17, "Years Coding: %s\n"},
-    {13, 24, 18, "Phone: %s\n"},
-    {22, 15, 19, "Email address: %s\n"},
+    phone_field,
+    email_field,
     {3, 34, 21, "Number of loaders: %s\n"},
     {2, 56, 16, "Text loaders: %s\n"},
     {2, 66, 16, "VGA  loaders: %s\n"},
     {2, 56, 17, "Mods        : %s\n"},
     {2, 66, 17, "Apps        : %s\n"},
     {24, 50, 20, "Affils: %s\n"},
-    {30, 44, 22, "References: %s\n"},
-    {51, 15, 23, "Last Words: %s\n"},
+    references_field,
+    last_words_field,
 };
 
 constexpr Field music_fields[] = {
     {21, 16, 15, "Kyx MUSIC application\n\nHandle: %s\n"},
-    {18, 19, 16, "Real name: %s\n"},
-    {3, 13, 17, "Age: %s\n"},
+    real_name_field,
+    age_field,
     {3, 34, 17, "Years Composing: %s\n"},
-    {13, 24, 18, "Phone: %s\n"},
-    {22, 15, 19, "Email address: %s\n"},
+    phone_field,
+    email_field,
     {3, 34, 21, "Number of pieces: %s\n"},
     {2, 55, 16, "Mods:  %s\n"},
     {2, 65, 16, "S3M:   %s\n"},
     {2, 55, 17, "HSC:   %s\n"},
     {2, 65, 17, "XM:    %s\n"},
-    {24, 50, 19, "Affils: %s\n"},
-    {30, 44, 22, "References: %s\n"},
-    {51, 15, 23, "Last Words: %s\n"},
+    affils_field,
+    references_field,
+    last_words_field,
 };
 
+// Lines that several forms share.
+constexpr FormLine artist_age_line{
+    7, 17, "Age: [..]  Years Drawing: [..]                                      "};
+constexpr FormLine phone_line{
+    7, 18, "Phone Number:   [............]      What past/present affils do you "};
+constexpr FormLine email_line{
+    7, 19, "Email: [.....................]      have? [.......................] "};
+constexpr FormLine artist_amount_line{
+    7, 20, "Amount of art you can make in                                       "};
+constexpr FormLine artist_period_line{
+    7, 21, "a two month period:      [..]                  References:          "};
+constexpr FormLine last_words_line{
+    7, 22, "       Last words:                  [.............................] "};
 constexpr FormLine last_words_bracket{14, 23,
                                       "[..................................................]"};
 
 constexpr std::array<FormLine, 9> ansi_lines{
     {{7, 15, "Handle: [....................]        What type of ansi do you do?  "},
      {7, 16, "Real Name: [.................]      Logos [.]  Full-length pics [.] "},
-     {7, 17, "Age: [..]  Years Drawing: [..]                                      "},
-     {7, 18, "Phone Number:   [............]      What past/present affils do you "},
-     {7, 19, "Email: [.....................]      have? [.......................] "},
-     {7, 20, "Amount of art you can make in                                       "},
-     {7, 21, "a two month period:      [..]                  References:          "},
-     {7, 22, "       Last words:                  [.............................] "},
+     artist_age_line,
+     phone_line,
+     email_line,
+     artist_amount_line,
+     artist_period_line,
+     last_words_line,
      last_words_bracket}};
 
 constexpr std::array<FormLine, 9> vga_lines{
     {{7, 15, "Handle: [....................]        What type of VGA do you do?   "},
      {7, 16, "Real Name: [.................]      Hand Drawn: [.]   Rendered: [.] "},
-     {7, 17, "Age: [..]  Years Drawing: [..]                                      "},
-     {7, 18, "Phone Number:   [............]      What past/present affils do you "},
-     {7, 19, "Email: [.....................]      have? [.......................] "},
-     {7, 20, "Amount of art you can make in                                       "},
-     {7, 21, "a two month period:      [..]                  References:          "},
-     {7, 22, "       Last words:                  [.............................] "},
+     artist_age_line,
+     phone_line,
+     email_line,
+     artist_amount_line,
+     artist_period_line,
+     last_words_line,
      last_words_bracket}};
 
 constexpr std::array<FormLine, 9> coder_lines{
@@ -103,18 +125,18 @@ constexpr std::array<FormLine, 9> coder_lines{
      {7, 19, "Email: [.....................]      What past/present affils do you "},
      {7, 20, "Number of submissions you can       have? [.......................] "},
      {7, 21, "make in two months:       [..]                 References:          "},
-     {7, 22, "       Last words:                  [.............................] "},
+     last_words_line,
      last_words_bracket}};
 
 constexpr std::array<FormLine, 9> music_lines{
     {{7, 15, "Handle: [....................]      What type of music do you make? "},
      {7, 16, "Real Name: [.................]            MODs [.]   S3M [.]        "},
      {7, 17, "Age: [..]  Years Writing: [..]            HSC  [.]   XM  [.]        "},
-     {7, 18, "Phone Number:   [............]      What past/present affils do you "},
-     {7, 19, "Email: [.....................]      have? [.......................] "},
+     phone_line,
+     email_line,
      {7, 20, "Amount of music you can make                                        "},
      {7, 21, "in a two month period:    [..]                  References:          "},
-     {7, 22, "       Last words:                  [.............................] "},
+     last_words_line,
      last_words_bracket}};
 
 // A form line may only cover blank cells of the background, but for the musician's row-21
