@@ -178,7 +178,6 @@ void TerminalBackend::write_all(const std::string& bytes) {
     const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-      bytes_written_ += static_cast<std::uint64_t>(n);
     } else if (n < 0 && errno == EINTR) {
       if (terminate_signal) std::exit(128 + terminate_signal);
     } else if (n < 0 && errno == EAGAIN) {

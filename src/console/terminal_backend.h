@@ -28,9 +28,6 @@ class TerminalBackend final : public Backend {
   // Called from the signal handlers: only sets flags.
   static void on_signal(int sig);
 
-  // Bytes written to the terminal so far.
-  std::uint64_t bytes_written() const { return bytes_written_; }
-
  private:
   void service_signals();
   void suspend();
@@ -61,5 +58,4 @@ class TerminalBackend final : public Backend {
   std::uint64_t shown_generation_{~0ull};
   std::string pending_{};  // input bytes not yet decoded
   std::int64_t last_input_us_{0};
-  std::uint64_t bytes_written_{0};
 };

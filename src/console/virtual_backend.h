@@ -51,7 +51,7 @@ class VirtualBackend : public Backend {
   void key_at(std::int64_t time_ms, std::uint16_t code);
 
   std::int64_t now_us() override { return now_us_; }
-  void present(const Machine&) override { ++presents_; }
+  void present(const Machine&) override {}
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override { ++beeps_; }
   void note_put(int column, int row, std::uint8_t ch, std::uint8_t attr) override;
@@ -64,7 +64,6 @@ class VirtualBackend : public Backend {
   // Every DAC write, in order: entry, red, green, blue.
   const std::vector<std::array<std::uint8_t, 4>>& dac_writes() const { return dac_writes_; }
   int beeps() const { return beeps_; }
-  int presents() const { return presents_; }
   std::size_t keys_left() const { return script_.size() - next_key_; }
 
  private:
@@ -79,7 +78,6 @@ class VirtualBackend : public Backend {
   std::vector<ConsoleEvent> events_{};
   std::vector<std::array<std::uint8_t, 4>> dac_writes_{};
   int beeps_{0};
-  int presents_{0};
 };
 
 // The BIOS code of a byte typed on its own.
