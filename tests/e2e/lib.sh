@@ -2,6 +2,7 @@
 # Each test sources this file; KYXAPP names the binary (ctest sets it).
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen is read back as UTF-8 text, character by character
+export TERM=${TERM:-xterm-256color}  # tmux wants one, even detached
 
 KYXAPP=${KYXAPP:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/kyxapp}
 WORK=$(mktemp -d /tmp/kyxapp-e2e-XXXXXX)
