@@ -10,11 +10,13 @@
 namespace {
 
 // How far behind its schedule a chain of delays may fall and still catch up: drawing between
-// two delays costs no time, a pause of real length (a key wait) starts a new chain.
+// two delays costs no time; drawing that takes longer than this starts a new chain, as a key
+// or retrace wait does.
 constexpr std::int64_t timeline_slack_us = 50'000;
 
-// How long an empty key poll may block. A poll right after another empty one is the program
-// spinning on the keyboard: it may sleep until a key comes, with nothing else to do.
+// How long an empty key poll may block. A poll after an empty one, with nothing drawn and no
+// delay between them, is the program spinning on the keyboard: it may sleep until a key
+// comes, with nothing else to do.
 constexpr std::int64_t first_poll_block_us = 0;
 constexpr std::int64_t repeated_poll_block_us = 100'000;
 
@@ -78,7 +80,6 @@ void write_byte(std::uint8_t c) {
 }  // namespace
 
 void window(int left, int top, int right, int bottom) {
-  m().empty_polls = 0;
   if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
       top > bottom)
     return;
@@ -89,7 +90,6 @@ void window(int left, int top, int right, int bottom) {
 }
 
 void gotoxy(int x, int y) {
-  m().empty_polls = 0;
   if (x < 1 || y < 1 || x > m().window.width() || y > m().window.height()) return;
   m().cursor_x = x;
   m().cursor_y = y;
@@ -104,30 +104,25 @@ int wherey() {
 }
 
 void textcolor(int color) {
-  m().empty_polls = 0;
   m().attr = static_cast<std::uint8_t>((m().attr & 0x70) | (color & 0x8F));
 }
 
 void textbackground(int color) {
-  m().empty_polls = 0;
   m().attr = static_cast<std::uint8_t>((m().attr & 0x8F) | ((color & 0x07) << 4));
 }
 
 int putch(int c) {
-  m().empty_polls = 0;
   write_byte(static_cast<std::uint8_t>(c));
   return c & 0xFF;
 }
 
 int cputs(const char* s) {
-  m().empty_polls = 0;
   int last = 0;
   for (; *s; ++s) last = putch(static_cast<unsigned char>(*s));
   return last;
 }
 
 int cprintf(const char* format, ...) {
-  m().empty_polls = 0;
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -146,7 +141,6 @@ int cprintf(const char* format, ...) {
 }
 
 void clrscr() {
-  m().empty_polls = 0;
   blank_rows(1, m().window.height());
   m().cursor_x = 1;
   m().cursor_y = 1;
@@ -154,7 +148,6 @@ void clrscr() {
 }
 
 int puttext(int left, int top, int right, int bottom, const void* cells) {
-  m().empty_polls = 0;
   if (left < 1 || top < 1 || right > screen_columns || bottom > screen_rows || left > right ||
       top > bottom)
     return 0;
@@ -167,7 +160,6 @@ int puttext(int left, int top, int right, int bottom, const void* cells) {
 }
 
 void _setcursortype(int type) {
-  m().empty_polls = 0;
   if (type < 0 || type > 2) return;
   m().cursor_type = static_cast<CursorType>(type);
   console::touch();
@@ -177,19 +169,17 @@ int bioskey(int cmd) {
   if (cmd == 1) {
     if (m().keys.empty()) {
       Backend& b = console::backend();
-      const std::int64_t block = m().empty_polls > 0 ? repeated_poll_block_us : first_poll_block_us;
+      const bool spinning = m().empty_poll_generation == m().generation;
       b.present(m());
-      if (block > 0) m().timeline_us = Machine::no_timeline;
-      b.wait_input(m(), b.now_us() + block);
+      if (spinning) m().timeline_us = Machine::no_timeline;
+      b.wait_input(m(), b.now_us() + (spinning ? repeated_poll_block_us : first_poll_block_us));
     }
     if (m().keys.empty()) {
-      ++m().empty_polls;
+      m().empty_poll_generation = m().generation;
       return 0;
     }
-    m().empty_polls = 0;
     return m().keys.front();
   }
-  m().empty_polls = 0;
   if (cmd != 0) return 0;
   console::wait_for_key();
   const std::uint16_t key = m().keys.front();
@@ -198,7 +188,6 @@ int bioskey(int cmd) {
 }
 
 int getch() {
-  m().empty_polls = 0;
   if (m().pending_scan) {
     const int scan = *m().pending_scan;
     m().pending_scan.reset();
@@ -210,9 +199,9 @@ int getch() {
 }
 
 void delay(unsigned ms) {
-  m().empty_polls = 0;
   Backend& b = console::backend();
   b.note_delay(ms);
+  m().empty_poll_generation = Machine::no_empty_poll;  // a poll after a delay is not spinning
   const std::int64_t now = b.now_us();
   const std::int64_t base = (now - m().timeline_us <= timeline_slack_us) ? m().timeline_us : now;
   const std::int64_t due = base + static_cast<std::int64_t>(ms) * 1000;

@@ -36,8 +36,10 @@ struct Machine {
   std::uint64_t generation{0};
   // Set when a read of the retrace flag slept until a retrace began: the next read sees it.
   bool retrace_caught{false};
-  // Consecutive key polls that found nothing, with no other console call between them.
-  int empty_polls{0};
+  // The screen's generation when a key poll last found nothing, so that a poll can tell it
+  // follows an empty one with nothing drawn between them.
+  static constexpr std::uint64_t no_empty_poll = ~0ull;
+  std::uint64_t empty_poll_generation{no_empty_poll};
   // When the last timed wait was due: chained delays keep their pace however long the
   // drawing between them takes. Any other real wait ends the chain.
   static constexpr std::int64_t no_timeline = INT64_MIN / 2;
