@@ -101,13 +101,17 @@ void TerminalBackend::suspend() {
   leave_screen(nullptr);
   std::signal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);  // the process stops here until it is continued
+  catch_signal(SIGTSTP);
+  enter_raw_mode();
+  // SIGCONT has come: the caller's next look at the flags repaints at the size there is now.
+}
+
+void TerminalBackend::catch_signal(int sig) {
   struct sigaction sa {};
   sa.sa_handler = &TerminalBackend::on_signal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGTSTP, &sa, nullptr);
-  enter_raw_mode();
-  query_size();
-  repaint_all();
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
+  sigaction(sig, &sa, nullptr);
 }
 
 bool TerminalBackend::query_size() {
@@ -150,7 +154,7 @@ void TerminalBackend::wait_for_size(Machine& m) {
     service_signals();
     if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
   }
-  repaint_all();
+  // The notice forgot what the screen showed: the next present draws it all again.
 }
 
 void TerminalBackend::repaint_all() {

@@ -27,6 +27,8 @@ class TerminalBackend final : public Backend {
 
   // Called from the signal handlers: only sets flags.
   static void on_signal(int sig);
+  // Routes `sig` to on_signal.
+  static void catch_signal(int sig);
 
  private:
   void service_signals();

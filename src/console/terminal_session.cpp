@@ -28,12 +28,8 @@ void give_back_terminal() {
 }
 
 void install_signal_handlers() {
-  struct sigaction sa {};
-  sa.sa_handler = &TerminalBackend::on_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
-    sigaction(sig, &sa, nullptr);
+    TerminalBackend::catch_signal(sig);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
