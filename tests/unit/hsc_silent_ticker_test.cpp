@@ -24,13 +24,18 @@ void count_slowly(void* context) {
 TEST(SilentTicker, TicksOnTimeAndNoneRunsAfterTheStop) {
   Counter counter;
   hsc::SilentTicker ticker;
+  const auto started = std::chrono::steady_clock::now();
   ticker.start(count_slowly, &counter);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   ticker.stop();
-  // Tick 0 at once, then 18.2 a second: ticks 0 to 18 fall within the first second.
+  const double elapsed_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Tick 0 at once, then 18.2065 a second, to absolute deadlines: however long the sleep
+  // really took, the count matches it.
   const int ticks = counter.ticks;
+  const int due = static_cast<int>(elapsed_s * 1'193'182.0 / 65'536.0) + 1;
   EXPECT_GE(ticks, 17);
-  EXPECT_LE(ticks, 20);
+  EXPECT_NEAR(ticks, due, 1);
   EXPECT_FALSE(counter.in_tick);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(counter.ticks, ticks);
