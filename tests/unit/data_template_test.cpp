@@ -87,10 +87,7 @@ TEST(Template, LogoPanelFrameClosesWithinTheRowsTheIntroShows) {
 
 }  // namespace
 
-// The converter's own tests need its library (artconv_lib) linked into this binary, which
-// then defines KYX_ARTCONV_LIB_LINKED.
-#ifdef KYX_ARTCONV_LIB_LINKED
-
+// The converter's own tests, on its library (artconv_lib).
 #include <functional>
 
 #include "artconv/art_parse.h"
@@ -273,11 +270,3 @@ TEST(ArtConverter, DescribesAProblemByLineRowAndColumn) {
 }
 
 }  // namespace
-
-#else
-
-TEST(ArtConverter, NeedsItsLibraryLinked) {
-  GTEST_SKIP() << "link artconv_lib into data_tests to run the converter's tests";
-}
-
-#endif
