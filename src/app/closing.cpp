@@ -33,7 +33,7 @@ static_assert(sizeof title - 1 == 30 && sizeof credit - 1 == 32);
 constexpr bool instructions_on_blank_cells() {
   for (int k = 0; k < 7; ++k)
     if (!on_blank_cells(instructions[k], 7, 15 + k)) return false;
-  return on_blank_cells("[ ] Press A Key [ ]", 28, 24);
+  return on_blank_cells(press_a_key, press_a_key_column, press_a_key_row);
 }
 static_assert(instructions_on_blank_cells(), "the instructions stand on blank cells");
 

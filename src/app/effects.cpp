@@ -72,7 +72,7 @@ void fancytype(const char* string) {
 void dofancywait() {
   const unsigned wait = 85;
   _setcursortype(0);
-  writeq("[ ] Press A Key [ ]", 28, 24);
+  writeq(press_a_key, press_a_key_column, press_a_key_row);
   int on = 1;
   while (bioskey(1) == 0) {
     gotoxy(29, 24);

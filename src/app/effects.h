@@ -7,6 +7,11 @@ void type(const char* string);
 // 85 ms a step; ends with the whole string dark grey and the cursor right after it. The
 // string holds at least three characters and fits on the row with a column to spare.
 void fancytype(const char* string);
+// The key prompt of dofancywait and where it stands; its spinners turn inside the brackets.
+inline constexpr char press_a_key[] = "[ ] Press A Key [ ]";
+inline constexpr int press_a_key_column = 28;
+inline constexpr int press_a_key_row = 24;
+
 // Shows "[ ] Press A Key [ ]" on row 24 with two spinners until a key is pressed, and takes
 // one character of it.
 void dofancywait();
