@@ -27,6 +27,39 @@ volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
 
+// What a fault's handler needs to give the terminal back on the spot, set up beforehand:
+// the handler may use nothing but async-signal-safe calls.
+struct FaultRestore {
+  int in_fd{-1};
+  int out_fd{-1};
+  termios mode{};
+  volatile std::sig_atomic_t armed{0};
+};
+FaultRestore fault_restore;
+
+// A handler for a stack overflow needs a stack of its own.
+alignas(16) char fault_stack[64 * 1024];
+
+// A process the shell has put in the background is stopped by SIGTTOU when it changes the
+// terminal's mode (or writes, under `stty tostop`), and the SIGCONT of a later `fg` only
+// ends that stop: the call fails and the mode is never given back. While one of these
+// lives, those calls simply go through.
+class TtouIgnored {
+ public:
+  TtouIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old_);
+  }
+  ~TtouIgnored() { sigaction(SIGTTOU, &old_, nullptr); }
+  TtouIgnored(const TtouIgnored&) = delete;
+  TtouIgnored& operator=(const TtouIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
 bool row_is_blank(const Machine& m, int row) {
   for (int x = 1; x <= screen_columns; ++x) {
     const Cell c = m.video[cell_index(x, row)];
@@ -59,6 +92,21 @@ void TerminalBackend::on_signal(int sig) {
   }
 }
 
+void TerminalBackend::on_fault(int sig) {
+  if (fault_restore.armed) {
+    static const char reset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
+    if (::write(fault_restore.out_fd, reset, sizeof reset - 1) < 0) {
+      // Nothing more can be done for the screen; the mode below matters more.
+    }
+    tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
+    fault_restore.armed = 0;
+  }
+  // The fault's own default action follows: the process ends by this signal, with a core
+  // dump where the system keeps them.
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
 bool TerminalBackend::enter_raw_mode() {
   if (!raw_ && tcgetattr(in_fd_, &saved_mode_) != 0) return false;
   termios raw = saved_mode_;
@@ -71,9 +119,16 @@ bool TerminalBackend::enter_raw_mode() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(in_fd_, TCSANOW, &raw) != 0) return false;
+  // Started in the background, the call stops the process until `fg` and then fails with
+  // EINTR: it is made again, now in the foreground.
+  while (tcsetattr(in_fd_, TCSANOW, &raw) != 0)
+    if (errno != EINTR) return false;
   raw_ = true;
   restored_ = false;
+  fault_restore.in_fd = in_fd_;
+  fault_restore.out_fd = out_fd_;
+  fault_restore.mode = saved_mode_;
+  fault_restore.armed = 1;
   return true;
 }
 
@@ -83,27 +138,49 @@ std::int64_t TerminalBackend::now_us() {
       .count();
 }
 
-void TerminalBackend::service_signals() {
+bool TerminalBackend::service_signals() {
   if (terminate_signal) std::exit(128 + terminate_signal);
   if (stop_requested) {
     stop_requested = 0;
     suspend();
   }
-  if (continued || resized) {
+  if (!continued && !resized) return false;
+  if (continued) {
     continued = 0;
-    resized = 0;
-    query_size();
-    repaint_all();
+    take_back();
   }
+  resized = 0;
+  query_size();
+  repaint_all();
+  return true;
 }
 
 void TerminalBackend::suspend() {
-  leave_screen(nullptr);
+  {
+    // The shell may hold the terminal already: a parent such as make or a script's shell
+    // stops at once on Ctrl-Z, and its shell takes the terminal back before this runs.
+    const TtouIgnored quiet;
+    leave_screen(nullptr);
+  }
   std::signal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);  // the process stops here until it is continued
   catch_signal(SIGTSTP);
+  // SIGCONT has come: the caller's look at the flags takes the terminal back and repaints.
+}
+
+bool TerminalBackend::in_foreground() const {
+  const pid_t owner = tcgetpgrp(in_fd_);
+  return owner < 0 || owner == getpgrp();
+}
+
+void TerminalBackend::take_back() {
+  // Continued in the background (`bg`), the terminal stays the shell's until a later `fg`,
+  // whose SIGCONT comes here again. In the foreground the mode is set anew, whatever
+  // stopped the process: while it was stopped, the shell gave the terminal its own mode.
+  away_ = !in_foreground();
+  if (away_) return;
+  const TtouIgnored quiet;
   enter_raw_mode();
-  // SIGCONT has come: the caller's next look at the flags repaints at the size there is now.
 }
 
 void TerminalBackend::catch_signal(int sig) {
@@ -111,6 +188,20 @@ void TerminalBackend::catch_signal(int sig) {
   sa.sa_handler = &TerminalBackend::on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
+  sigaction(sig, &sa, nullptr);
+}
+
+void TerminalBackend::catch_fault(int sig) {
+  static const bool stack_ready = [] {
+    stack_t st{};
+    st.ss_sp = fault_stack;
+    st.ss_size = sizeof fault_stack;
+    return sigaltstack(&st, nullptr) == 0;
+  }();
+  struct sigaction sa {};
+  sa.sa_handler = &TerminalBackend::on_fault;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = stack_ready ? SA_ONSTACK : 0;
   sigaction(sig, &sa, nullptr);
 }
 
@@ -151,8 +242,9 @@ void TerminalBackend::wait_for_size(Machine& m) {
     pollfd p{in_fd_, POLLIN, 0};
     if (poll(&p, 1, size_recheck_ms) > 0) read_input(m);  // type-ahead is kept
     const int old_columns = columns_, old_rows = rows_;
-    service_signals();
-    if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
+    // After a resume the terminal shows the shell's lines: the notice goes up again.
+    const bool lost = service_signals();
+    if (!query_size() && (lost || columns_ != old_columns || rows_ != old_rows)) show_size_notice();
   }
   // The notice forgot what the screen showed: the next present draws it all again.
 }
@@ -169,7 +261,7 @@ void TerminalBackend::present(const Machine& m) {
 }
 
 void TerminalBackend::draw(const Machine& m) {
-  if (gone_ || m.generation == shown_generation_) return;
+  if (gone_ || away_ || m.generation == shown_generation_) return;
   std::string out;
   renderer_.render(m, out);
   shown_generation_ = m.generation;
@@ -177,6 +269,7 @@ void TerminalBackend::draw(const Machine& m) {
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
+  if (away_) return;  // in the background the terminal is the shell's
   std::size_t done = 0;
   while (!gone_ && done < bytes.size()) {
     const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
@@ -206,6 +299,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
     draw(m);
     return;
   }
+  // A resume or a resize since the last present shows at once, not at the next key.
+  draw(m);
   const std::int64_t now = now_us();
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
@@ -275,6 +370,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
     write_all(out);
   }
   tcsetattr(in_fd_, TCSANOW, &saved_mode_);
+  fault_restore.armed = 0;
   raw_ = false;
   repaint_all();
 }
