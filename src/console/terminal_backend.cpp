@@ -1,5 +1,6 @@
 #include "console/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -21,11 +22,40 @@ namespace {
 constexpr std::int64_t escape_timeout_us = 100'000;
 // While the terminal is too small, how often to look again without a resize signal.
 constexpr int size_recheck_ms = 250;
+// While the process runs in the background, how often to look whether it is back in the
+// foreground: `fg` of a job that is running sends it no signal.
+constexpr std::int64_t foreground_recheck_us = 250'000;
 
 volatile std::sig_atomic_t terminate_signal = 0;
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
+
+// A handler may run on any of the process's threads (the sound system has threads of its
+// own), and then the main thread's wait goes on sleeping: a byte on this pipe wakes it,
+// wherever the handler ran.
+int wake_pipe[2] = {-1, -1};
+
+void open_wake_pipe() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void drain_wake_pipe() {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Waits for input on `fd` or a signal, at most `wait_us`; true when `fd` has something.
+bool wait_readable(int fd, std::int64_t wait_us) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
+                    static_cast<long>(wait_us % 1'000'000) * 1000};
+  const int r = ppoll(p, wake_pipe[0] >= 0 ? 2 : 1, &ts, nullptr);
+  if (r > 0 && (p[1].revents & POLLIN)) drain_wake_pipe();
+  return r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR));
+}
 
 // What a fault's handler needs to give the terminal back on the spot, set up beforehand:
 // the handler may use nothing but async-signal-safe calls.
@@ -77,6 +107,11 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool ut
 }
 
 void TerminalBackend::on_signal(int sig) {
+  const int saved_errno = errno;
+  if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], "", 1) < 0) {
+    // Full: the waiting thread has a byte to wake on already.
+  }
+  errno = saved_errno;
   switch (sig) {
     case SIGTSTP:
       stop_requested = 1;
@@ -144,8 +179,9 @@ bool TerminalBackend::service_signals() {
     stop_requested = 0;
     suspend();
   }
-  if (!continued && !resized) return false;
-  if (continued) {
+  const bool brought_back = away_ && in_foreground();
+  if (!continued && !resized && !brought_back) return false;
+  if (continued || brought_back) {
     continued = 0;
     take_back();
   }
@@ -174,9 +210,10 @@ bool TerminalBackend::in_foreground() const {
 }
 
 void TerminalBackend::take_back() {
-  // Continued in the background (`bg`), the terminal stays the shell's until a later `fg`,
-  // whose SIGCONT comes here again. In the foreground the mode is set anew, whatever
-  // stopped the process: while it was stopped, the shell gave the terminal its own mode.
+  // Continued in the background (`bg`), the show goes on unseen and the terminal stays the
+  // shell's until a later `fg` brings the process back here. In the foreground the mode is set
+  // anew, whatever stopped the process: while it was stopped, the shell gave the terminal its own
+  // mode.
   away_ = !in_foreground();
   if (away_) return;
   const TtouIgnored quiet;
@@ -184,6 +221,7 @@ void TerminalBackend::take_back() {
 }
 
 void TerminalBackend::catch_signal(int sig) {
+  open_wake_pipe();
   struct sigaction sa {};
   sa.sa_handler = &TerminalBackend::on_signal;
   sigemptyset(&sa.sa_mask);
@@ -239,8 +277,8 @@ void TerminalBackend::show_size_notice() {
 void TerminalBackend::wait_for_size(Machine& m) {
   show_size_notice();
   while (!size_ok_) {
-    pollfd p{in_fd_, POLLIN, 0};
-    if (poll(&p, 1, size_recheck_ms) > 0) read_input(m);  // type-ahead is kept
+    if (wait_readable(away_ ? -1 : in_fd_, size_recheck_ms * 1000))
+      read_input(m);  // type-ahead is kept
     const int old_columns = columns_, old_rows = rows_;
     // After a resume the terminal shows the shell's lines: the notice goes up again.
     const bool lost = service_signals();
@@ -304,14 +342,13 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const std::int64_t now = now_us();
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
+  if (away_) until = std::min(until, now + foreground_recheck_us);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
-  timespec ts{static_cast<time_t>(wait_us / 1'000'000),
-              static_cast<long>(wait_us % 1'000'000) * 1000};
-  pollfd p{in_fd_, POLLIN, 0};
-  const int r = ppoll(&p, 1, &ts, nullptr);
-  if (r > 0) {
-    if (p.revents & (POLLIN | POLLHUP | POLLERR)) read_input(m);
-  } else if (r == 0 && !pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
+  // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
+  // keys are read once the terminal is the program's again.
+  if (wait_readable(away_ ? -1 : in_fd_, wait_us)) {
+    read_input(m);
+  } else if (!pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
     decode_pending(m, true);
   }
   if (gone_) service_signals();

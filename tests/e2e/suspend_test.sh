@@ -47,6 +47,26 @@ cycle() {  # what the screen shows when the program is back: $1
   cooked "$WORK/stty" || fail "$mode: stopped with the terminal raw"
 }
 
+# Ctrl-Z, bg, fg: in the background the show goes on unseen, leaving the shell's screen
+# alone; fg (which sends a running job no signal) brings it back on screen.
+background_cycle() {
+  local pid i
+  pid=$(pid_of_program)
+  keys C-z
+  wait_for "Stopped" 5
+  keys "bg" Enter
+  wait_for "$ bg" 5
+  sleep 0.5
+  [[ $(state_of "$pid") != T* ]] || fail "stopped again in the background"
+  screen | grep -qF -- "$ bg" || fail "drawn over the shell from the background"
+  keys "fg" Enter
+  for ((i = 0; i < 200; i++)); do
+    [ "$(row 25)" = "$status_bar" ] && ! screen | grep -qF -- "$ bg" && break
+    sleep 0.01
+  done
+  [ "$(row 25)" = "$status_bar" ] && ! screen | grep -qF -- "$ bg" || fail "not back on screen after bg and fg"
+}
+
 for mode in direct subshell make; do
   case $mode in
     direct) cmd="'$KYXAPP'" ;;
@@ -57,6 +77,7 @@ for mode in direct subshell make; do
   keys "clear; $cmd; stty -a > '$WORK/stty-after'; echo \"exit=\$?\" > '$WORK/status'" Enter
   wait_for_menu
   for ((n = 0; n < cycles / 2; n++)); do cycle "[..EyE am a ANSI artist!..]"; done
+  [ $mode = direct ] && background_cycle
   keys Enter
   wait_for "Handle" 5
   keys -l "Pix"
