@@ -12,8 +12,7 @@ void fail(AnswerFile& file, int error) {
   if (!file.failure.empty()) return;
   // A link in the file's place is refused rather than followed: in a directory others can
   // write, it could point at any file of the applicant's.
-  file.failure =
-      error == ELOOP ? "Is a symbolic link, which is not followed" : std::strerror(error);
+  file.failure = error == ELOOP ? "Is a symbolic link (not followed)" : std::strerror(error);
 }
 
 std::string expand(const char* format, const char* answer) {

@@ -32,7 +32,7 @@ keys Down Down Enter
 wait_for "What type of loaders can you do?" 5
 keys -l "Pixel"
 keys Enter
-wait_for "coder.app cannot be written: Is a symbolic link, which is not followed" 5
+wait_for "coder.app cannot be written: Is a symbolic link (not followed)" 5
 keys C-c
 expect_eq "$(wait_exit 10)" 130 "exit status"
 expect_eq "$(cat "$WORK/precious")" "not for the applicant" "the link's target untouched"

@@ -39,7 +39,7 @@ TEST_F(AnswerFileTest, ASymbolicLinkInItsPlaceIsRefusedAndItsTargetLeftAlone) {
     AnswerFile file = create_answer_file("coder.app");
     write_answer_line(file, "Handle: %s\n", "Pixel");
     close_answer_file(file);
-    EXPECT_EQ(file.failure, "Is a symbolic link, which is not followed");
+    EXPECT_EQ(file.failure, "Is a symbolic link (not followed)");
     EXPECT_EQ(file.text, "Handle: Pixel\n");  // still there to be shown at the end
     EXPECT_TRUE(std::filesystem::is_symlink("coder.app"));
   }
