@@ -1,12 +1,18 @@
 #include "app/answer_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
 void fail(AnswerFile& file, int error) {
-  if (file.failure.empty()) file.failure = std::strerror(error);
+  if (!file.failure.empty()) return;
+  // A link in the file's place is refused rather than followed: in a directory others can
+  // write, it could point at any file of the applicant's.
+  file.failure = error == ELOOP ? "Is a symbolic link (not followed)" : std::strerror(error);
 }
 
 std::string expand(const char* format, const char* answer) {
@@ -20,9 +26,18 @@ std::string expand(const char* format, const char* answer) {
 AnswerFile create_answer_file(const char* name) {
   AnswerFile file;
   file.name = name;
-  errno = 0;
-  file.fp = std::fopen(name, "wb");
-  if (!file.fp) fail(file, errno ? errno : EIO);
+  // As fopen's "wb" would, but never through a symbolic link: a regular file is emptied
+  // (its mode kept) or created under the umask.
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fail(file, errno ? errno : EIO);
+    return file;
+  }
+  file.fp = ::fdopen(fd, "wb");
+  if (!file.fp) {
+    fail(file, errno ? errno : EIO);
+    ::close(fd);
+  }
   return file;
 }
 

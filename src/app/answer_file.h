@@ -1,6 +1,7 @@
 // An answer file: created in the current directory (an existing one is emptied), written
 // line by line in text mode (every LF stored as CR LF), each line handed to the system as
-// soon as it is written, so that an interrupted run keeps every answer given so far.
+// soon as it is written, so that an interrupted run keeps every answer given so far. A
+// symbolic link in the file's place is never followed: the file counts as unwritable.
 #pragma once
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "console/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -21,11 +22,73 @@ namespace {
 constexpr std::int64_t escape_timeout_us = 100'000;
 // While the terminal is too small, how often to look again without a resize signal.
 constexpr int size_recheck_ms = 250;
+// While the process runs in the background, how often to look whether it is back in the
+// foreground: `fg` of a job that is running sends it no signal.
+constexpr std::int64_t foreground_recheck_us = 250'000;
 
 volatile std::sig_atomic_t terminate_signal = 0;
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
+
+// A handler may run on any of the process's threads (the sound system has threads of its
+// own), and then the main thread's wait goes on sleeping: a byte on this pipe wakes it,
+// wherever the handler ran.
+int wake_pipe[2] = {-1, -1};
+
+void open_wake_pipe() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void drain_wake_pipe() {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Waits for input on `fd` or a signal, at most `wait_us`; true when `fd` has something.
+bool wait_readable(int fd, std::int64_t wait_us) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
+                    static_cast<long>(wait_us % 1'000'000) * 1000};
+  const int r = ppoll(p, wake_pipe[0] >= 0 ? 2 : 1, &ts, nullptr);
+  if (r > 0 && (p[1].revents & POLLIN)) drain_wake_pipe();
+  return r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// What a fault's handler needs to give the terminal back on the spot, set up beforehand:
+// the handler may use nothing but async-signal-safe calls.
+struct FaultRestore {
+  int in_fd{-1};
+  int out_fd{-1};
+  termios mode{};
+  volatile std::sig_atomic_t armed{0};
+};
+FaultRestore fault_restore;
+
+// A handler for a stack overflow needs a stack of its own.
+alignas(16) char fault_stack[64 * 1024];
+
+// A process the shell has put in the background is stopped by SIGTTOU when it changes the
+// terminal's mode (or writes, under `stty tostop`), and the SIGCONT of a later `fg` only
+// ends that stop: the call fails and the mode is never given back. While one of these
+// lives, those calls simply go through.
+class TtouIgnored {
+ public:
+  TtouIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old_);
+  }
+  ~TtouIgnored() { sigaction(SIGTTOU, &old_, nullptr); }
+  TtouIgnored(const TtouIgnored&) = delete;
+  TtouIgnored& operator=(const TtouIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
 
 bool row_is_blank(const Machine& m, int row) {
   for (int x = 1; x <= screen_columns; ++x) {
@@ -44,6 +107,11 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool ut
 }
 
 void TerminalBackend::on_signal(int sig) {
+  const int saved_errno = errno;
+  if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], "", 1) < 0) {
+    // Full: the waiting thread has a byte to wake on already.
+  }
+  errno = saved_errno;
   switch (sig) {
     case SIGTSTP:
       stop_requested = 1;
@@ -59,6 +127,21 @@ void TerminalBackend::on_signal(int sig) {
   }
 }
 
+void TerminalBackend::on_fault(int sig) {
+  if (fault_restore.armed) {
+    static const char reset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
+    if (::write(fault_restore.out_fd, reset, sizeof reset - 1) < 0) {
+      // Nothing more can be done for the screen; the mode below matters more.
+    }
+    tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
+    fault_restore.armed = 0;
+  }
+  // The fault's own default action follows: the process ends by this signal, with a core
+  // dump where the system keeps them.
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
 bool TerminalBackend::enter_raw_mode() {
   if (!raw_ && tcgetattr(in_fd_, &saved_mode_) != 0) return false;
   termios raw = saved_mode_;
@@ -71,9 +154,16 @@ bool TerminalBackend::enter_raw_mode() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(in_fd_, TCSANOW, &raw) != 0) return false;
+  // Started in the background, the call stops the process until `fg` and then fails with
+  // EINTR: it is made again, now in the foreground.
+  while (tcsetattr(in_fd_, TCSANOW, &raw) != 0)
+    if (errno != EINTR) return false;
   raw_ = true;
   restored_ = false;
+  fault_restore.in_fd = in_fd_;
+  fault_restore.out_fd = out_fd_;
+  fault_restore.mode = saved_mode_;
+  fault_restore.armed = 1;
   return true;
 }
 
@@ -83,34 +173,73 @@ std::int64_t TerminalBackend::now_us() {
       .count();
 }
 
-void TerminalBackend::service_signals() {
+bool TerminalBackend::service_signals() {
   if (terminate_signal) std::exit(128 + terminate_signal);
   if (stop_requested) {
     stop_requested = 0;
     suspend();
   }
-  if (continued || resized) {
+  const bool brought_back = away_ && in_foreground();
+  if (!continued && !resized && !brought_back) return false;
+  if (continued || brought_back) {
     continued = 0;
-    resized = 0;
-    query_size();
-    repaint_all();
+    take_back();
   }
+  resized = 0;
+  query_size();
+  repaint_all();
+  return true;
 }
 
 void TerminalBackend::suspend() {
-  leave_screen(nullptr);
+  {
+    // The shell may hold the terminal already: a parent such as make or a script's shell
+    // stops at once on Ctrl-Z, and its shell takes the terminal back before this runs.
+    const TtouIgnored quiet;
+    leave_screen(nullptr);
+  }
   std::signal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);  // the process stops here until it is continued
   catch_signal(SIGTSTP);
+  // SIGCONT has come: the caller's look at the flags takes the terminal back and repaints.
+}
+
+bool TerminalBackend::in_foreground() const {
+  const pid_t owner = tcgetpgrp(in_fd_);
+  return owner < 0 || owner == getpgrp();
+}
+
+void TerminalBackend::take_back() {
+  // Continued in the background (`bg`), the show goes on unseen and the terminal stays the
+  // shell's until a later `fg` brings the process back here. In the foreground the mode is set
+  // anew, whatever stopped the process: while it was stopped, the shell gave the terminal its own
+  // mode.
+  away_ = !in_foreground();
+  if (away_) return;
+  const TtouIgnored quiet;
   enter_raw_mode();
-  // SIGCONT has come: the caller's next look at the flags repaints at the size there is now.
 }
 
 void TerminalBackend::catch_signal(int sig) {
+  open_wake_pipe();
   struct sigaction sa {};
   sa.sa_handler = &TerminalBackend::on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
+  sigaction(sig, &sa, nullptr);
+}
+
+void TerminalBackend::catch_fault(int sig) {
+  static const bool stack_ready = [] {
+    stack_t st{};
+    st.ss_sp = fault_stack;
+    st.ss_size = sizeof fault_stack;
+    return sigaltstack(&st, nullptr) == 0;
+  }();
+  struct sigaction sa {};
+  sa.sa_handler = &TerminalBackend::on_fault;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = stack_ready ? SA_ONSTACK : 0;
   sigaction(sig, &sa, nullptr);
 }
 
@@ -148,11 +277,12 @@ void TerminalBackend::show_size_notice() {
 void TerminalBackend::wait_for_size(Machine& m) {
   show_size_notice();
   while (!size_ok_) {
-    pollfd p{in_fd_, POLLIN, 0};
-    if (poll(&p, 1, size_recheck_ms) > 0) read_input(m);  // type-ahead is kept
+    if (wait_readable(away_ ? -1 : in_fd_, size_recheck_ms * 1000))
+      read_input(m);  // type-ahead is kept
     const int old_columns = columns_, old_rows = rows_;
-    service_signals();
-    if (!query_size() && (columns_ != old_columns || rows_ != old_rows)) show_size_notice();
+    // After a resume the terminal shows the shell's lines: the notice goes up again.
+    const bool lost = service_signals();
+    if (!query_size() && (lost || columns_ != old_columns || rows_ != old_rows)) show_size_notice();
   }
   // The notice forgot what the screen showed: the next present draws it all again.
 }
@@ -169,7 +299,7 @@ void TerminalBackend::present(const Machine& m) {
 }
 
 void TerminalBackend::draw(const Machine& m) {
-  if (gone_ || m.generation == shown_generation_) return;
+  if (gone_ || away_ || m.generation == shown_generation_) return;
   std::string out;
   renderer_.render(m, out);
   shown_generation_ = m.generation;
@@ -177,6 +307,7 @@ void TerminalBackend::draw(const Machine& m) {
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
+  if (away_) return;  // in the background the terminal is the shell's
   std::size_t done = 0;
   while (!gone_ && done < bytes.size()) {
     const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
@@ -206,17 +337,18 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
     draw(m);
     return;
   }
+  // A resume or a resize since the last present shows at once, not at the next key.
+  draw(m);
   const std::int64_t now = now_us();
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
+  if (away_) until = std::min(until, now + foreground_recheck_us);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
-  timespec ts{static_cast<time_t>(wait_us / 1'000'000),
-              static_cast<long>(wait_us % 1'000'000) * 1000};
-  pollfd p{in_fd_, POLLIN, 0};
-  const int r = ppoll(&p, 1, &ts, nullptr);
-  if (r > 0) {
-    if (p.revents & (POLLIN | POLLHUP | POLLERR)) read_input(m);
-  } else if (r == 0 && !pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
+  // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
+  // keys are read once the terminal is the program's again.
+  if (wait_readable(away_ ? -1 : in_fd_, wait_us)) {
+    read_input(m);
+  } else if (!pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
     decode_pending(m, true);
   }
   if (gone_) service_signals();
@@ -275,6 +407,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
     write_all(out);
   }
   tcsetattr(in_fd_, TCSANOW, &saved_mode_);
+  fault_restore.armed = 0;
   raw_ = false;
   repaint_all();
 }

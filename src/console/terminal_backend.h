@@ -29,10 +29,19 @@ class TerminalBackend final : public Backend {
   static void on_signal(int sig);
   // Routes `sig` to on_signal.
   static void catch_signal(int sig);
+  // Routes a fault of the program's own (a bad access, an abort) to a handler that gives
+  // the terminal its mode back at once and then lets the signal end the process.
+  static void catch_fault(int sig);
 
  private:
-  void service_signals();
+  static void on_fault(int sig);
+  // Acts on the signals that came since the last look; true when the terminal lost what
+  // it showed (a resume or a resize) and must be drawn again.
+  bool service_signals();
   void suspend();
+  bool in_foreground() const;
+  // After a stop: the terminal's raw mode again, if the process is in the foreground.
+  void take_back();
   void draw(const Machine& m);
   void write_all(const std::string& bytes);
   bool query_size();
@@ -54,6 +63,7 @@ class TerminalBackend final : public Backend {
   bool raw_{false};
   bool restored_{false};
   bool gone_{false};
+  bool away_{false};  // continued in the background: nothing is drawn until `fg`
   int columns_{0};
   int rows_{0};
   bool size_ok_{true};

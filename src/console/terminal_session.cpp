@@ -27,10 +27,33 @@ void give_back_terminal() {
   }
 }
 
+// Every signal whose default action ends the process gives the terminal back first. One
+// sent from outside ends the run at the next wait with 128 + its number, as Ctrl-C does,
+// the last screen kept; a fault of the program's own cannot wait, and restores the mode
+// on the spot before it ends the process.
+constexpr int ending_signals[] = {
+    SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
 void install_signal_handlers() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT})
-    TerminalBackend::catch_signal(sig);
+  for (int sig : ending_signals) TerminalBackend::catch_signal(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) TerminalBackend::catch_signal(sig);
+#endif
+  for (int sig : fault_signals) TerminalBackend::catch_fault(sig);
+  for (int sig : {SIGTSTP, SIGWINCH, SIGCONT}) TerminalBackend::catch_signal(sig);
+  // A failed write reports itself instead: on the terminal as a hang-up, on the answer file
+  // (a file size limit included) as a file that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Library messages (the sound system's among them) must never land on the screen.

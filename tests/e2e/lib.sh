@@ -24,8 +24,11 @@ fail() {
   exit 1
 }
 
-# start [columns rows] [env assignments...]: runs the program in the pane's shell, which
-# records its exit status and the terminal's mode afterwards, then waits.
+# start [columns rows] [env assignments...]: runs the program from a script, which records
+# its exit status and the terminal's mode right after it (an interactive shell would repair
+# the mode of a program killed by a signal before anyone could look), then waits at the
+# pane's shell. RUN_BEFORE and RUN_AFTER, when set, go before and after the program's name
+# on the script's command line.
 start() {
   local cols=${1:-80} rows=${2:-25}
   shift 2 || true
@@ -34,7 +37,12 @@ start() {
   t set-option -t "$SESSION" status off
   t set-option -t "$SESSION" remain-on-exit on
   t resize-window -t "$SESSION" -x "$cols" -y "$rows" 2>/dev/null || true
-  t send-keys -t "$SESSION" "PS1='$ '; clear; '$KYXAPP'; echo \"exit=\$?\" > '$WORK/status'; stty -a > '$WORK/stty'" Enter
+  cat > "$WORK/run.sh" <<EOF
+${RUN_BEFORE:-}'$KYXAPP' ${RUN_AFTER:-}
+echo "exit=\$?" > '$WORK/status'
+stty -a > '$WORK/stty'
+EOF
+  t send-keys -t "$SESSION" "PS1='$ '; clear; bash '$WORK/run.sh'" Enter
 }
 
 screen() { t capture-pane -p -t "$SESSION"; }

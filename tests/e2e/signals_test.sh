@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every end of a run gives the terminal back: Ctrl-C, SIGTERM and SIGHUP with the statuses
-# shells expect, Ctrl-Z suspends and the screen comes back on resume, and a run broken off
-# in a form keeps the answers given so far.
+# Every end of a run gives the terminal back: Ctrl-C, SIGTERM, SIGHUP and every other
+# signal that ends a process, with the statuses shells expect; a file size limit is an
+# unwritable answer file; Ctrl-Z suspends and the screen comes back on resume, and a run
+# broken off in a form keeps the answers given so far.
 source "$(dirname "$0")/lib.sh"
 
 pid_of_program() { pgrep -n -f "^$KYXAPP\$"; }
@@ -31,6 +32,54 @@ run_case() {  # name, how to end it, expected status
 run_case "Ctrl-C" ctrl-c 130
 run_case "SIGTERM" term 143
 run_case "SIGHUP" hup 129
+
+# Every other signal that ends a process gives the terminal back too. Those sent from
+# outside end the run with 128 + the signal and the screen kept; a fault ends it by the
+# signal itself, which the shell reports the same way. They are sent during the intro,
+# once the status bar is up.
+signal_case() {  # signal, expected status
+  local sig=$1 want=$2
+  rm -f "$WORK/status" "$WORK/stty"
+  start 80 25
+  wait_for "KyX Application Generator" 10
+  sleep 0.3
+  kill "-$sig" "$(pid_of_program)"
+  local status
+  status=$(wait_exit 10)
+  expect_eq "$status" "$want" "SIG$sig: exit status"
+  expect_terminal_restored
+  screen | grep -qF "KyX Application Generator" || fail "SIG$sig: last screen kept"
+  t kill-server
+}
+for case in USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:155 XCPU:152 IO:157 RTMIN:162 \
+  SEGV:139 ABRT:134; do
+  signal_case "${case%%:*}" "${case##*:}"
+done
+
+# A file size limit is a file that cannot be written: the form says so at once, the
+# answers are shown at the end, the run ends with status 1 and the terminal restored.
+rm -f "$WORK/status" "$WORK/stty"
+RUN_BEFORE="(ulimit -f 0; " RUN_AFTER=")" start 80 25
+wait_for_menu
+keys Enter
+wait_for "Handle" 5
+keys -l "Pixel"
+keys Enter
+wait_for "ansi.app cannot be written: File too large" 5
+for _ in $(seq 11); do
+  keys Enter
+  sleep 0.1
+done
+wait_for "Press A Key" 60
+keys Space
+wait_for "Your answers could not be saved to ansi.app: File too large" 10
+screen | grep -qF "Handle: Pixel" || fail "the answers shown at the end"
+keys Space
+status=$(wait_exit 20)
+expect_eq "$status" 1 "exit status with a file size limit"
+expect_terminal_restored
+expect_eq "$(stat -c %s "$WORK/ansi.app")" 0 "nothing written past the limit"
+t kill-server
 
 # Ctrl-Z: the shell gets the terminal back; fg brings the screen back.
 rm -f "$WORK/status" "$WORK/stty"

@@ -1,9 +1,11 @@
 // The four forms: their screens over the background, their fields, and their answer files
 // byte for byte.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -178,9 +180,21 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
   const Case cases[] = {
       {"a directory in the way", [] { std::filesystem::create_directory("ansi.app"); },
        "Is a directory"},
-      {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "ansi.app"); },
-       "No space left on device"},
+      {"a link planted in its place",
+       [] { std::filesystem::create_symlink("/dev/null", "ansi.app"); },
+       "Is a symbolic link (not followed)"},
+      // A write that fails once the file is open, as on a full disk. The program ignores
+      // SIGXFSZ, so that the write reports the limit instead of ending the process.
+      {"a file size limit",
+       [] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit none{0, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+       },
+       "File too large"},
   };
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all("ansi.app");
@@ -191,6 +205,7 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     for (int i = 1; i < 12; ++i) v.type_text("\r");
     v.type_text(" ");  // the key that leaves the notice
     EXPECT_FALSE(ansi());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
     EXPECT_EQ(v.keys_left(), 0u);
     const std::string first_row = screen_text(1);
     EXPECT_NE(first_row.find("ansi.app"), std::string::npos) << first_row;
