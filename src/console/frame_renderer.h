@@ -40,6 +40,10 @@ class FrameRenderer {
   static bool looks_alike(const Look& a, const Look& b);
   void append_glyph(std::uint8_t ch, std::string& out) const;
   void append_sgr(const Look& l, std::string& out);
+  // A frame that leaves the screen blank in one colour, but for cells it writes anyway, goes
+  // out as one erase of the whole screen in that colour: fewer bytes than blanking cell by
+  // cell, and no traces are left of glyphs the terminal drew wider than their cells.
+  bool erase_to_blank(const Machine& m, std::string& out);
 
   ColourMode mode_;
   bool utf8_;

@@ -62,6 +62,54 @@ TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
       << "a new background: no text colour for it";
 }
 
+int erases(const std::string& out) {
+  int n = 0;
+  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos;
+       at = out.find("\x1b[2J", at + 1))
+    ++n;
+  return n;
+}
+
+// A screen full of blocks in several colours, then wiped.
+struct WipedScreen : ::testing::Test {
+  Machine m;
+  FrameRenderer r{ColourMode::truecolor, true};
+  void SetUp() override {
+    m.cursor_type = CursorType::hidden;
+    for (int i = 0; i < screen_columns * screen_rows; ++i)
+      m.video[i] = Cell{0xDB, static_cast<std::uint8_t>(i % 7 + 1)};
+    frame(r, m);
+  }
+  void wipe(std::uint8_t attr) { m.video.fill(Cell{0x20, attr}); }
+};
+
+TEST_F(WipedScreen, ABlankScreenGoesOutAsOneEraseInItsColour) {
+  wipe(0x1E);
+  EXPECT_EQ(frame(r, m), "\x1b[48;2;0;0;170m\x1b[2J");
+  EXPECT_EQ(frame(r, m), "") << "the terminal shows it already";
+  m.video[cell_index(40, 12)] = Cell{0x00, 0x10};
+  EXPECT_EQ(frame(r, m), "") << "a NUL shows as the same blank";
+}
+
+TEST_F(WipedScreen, TextWrittenOnTheWipedScreenFollowsTheErase) {
+  wipe(0x05);
+  m.video[cell_index(1, 1)] = Cell{'K', 0x0F};
+  EXPECT_EQ(frame(r, m), "\x1b[2J\x1b[1;1H\x1b[38;2;255;255;255mK")
+      << "black on black was current already";
+}
+
+TEST_F(WipedScreen, CellsLeftAsTheyWereAreNotErased) {
+  wipe(0x07);
+  m.video[cell_index(80, 25)] = Cell{0xDB, static_cast<std::uint8_t>((2000 - 1) % 7 + 1)};
+  const std::string kept_one = frame(r, m);
+  EXPECT_EQ(erases(kept_one), 0);
+  EXPECT_GT(kept_one.size(), 1999u) << "every other cell blanked one by one";
+
+  m.video.fill(Cell{0x20, 0x10});  // blue
+  for (int x = 1; x <= screen_columns; ++x) m.video[cell_index(x, 25)] = Cell{0x20, 0x07};
+  EXPECT_EQ(erases(frame(r, m)), 0) << "row 25 was already blank in black";
+}
+
 TEST(FrameRenderer, ShowsTheCursorWhereItIsAndHidesIt) {
   Machine m;
   FrameRenderer r(ColourMode::ansi16, false);
@@ -84,7 +132,7 @@ TEST(FrameRenderer, RawCodePage437KeepsHighBytesAndBlanksControlGlyphs) {
   frame(r, m);
   m.video[cell_index(1, 1)] = Cell{0xB0, 0x07};
   m.video[cell_index(2, 1)] = Cell{0x1B, 0x07};
-  EXPECT_EQ(frame(r, m), "\x1b[1;1H\xB0 ");
+  EXPECT_EQ(frame(r, m), "\xB0 ") << "the blank first screen was one erase, from home";
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
