@@ -16,6 +16,11 @@ class FrameRenderer {
 
   // Forgets what the terminal shows: the next frame clears it and draws every cell.
   void invalidate();
+  // Glyphs as UTF-8 or as raw code page 437 bytes from now on; the next frame draws anew.
+  void set_utf8(bool utf8) {
+    utf8_ = utf8;
+    invalidate();
+  }
   // Appends to `out` the bytes that make the terminal show `m`.
   void render(const Machine& m, std::string& out);
 
