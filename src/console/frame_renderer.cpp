@@ -100,8 +100,10 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     cleared_ = true;
     out_x_ = out_y_ = 1;
+  } else {
+    // The first frame after a clear writes every cell in its own colours.
+    erase_to_blank(m, out);
   }
-  erase_to_blank(m, out);
   for (int y = 1; y <= screen_rows; ++y) {
     for (int x = 1; x <= screen_columns; ++x) {
       const int i = cell_index(x, y);

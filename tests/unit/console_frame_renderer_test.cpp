@@ -15,6 +15,14 @@ std::string frame(FrameRenderer& r, const Machine& m) {
   return out;
 }
 
+int erases(const std::string& out) {
+  int n = 0;
+  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos;
+       at = out.find("\x1b[2J", at + 1))
+    ++n;
+  return n;
+}
+
 TEST(FrameRenderer, DrawsEverythingOnceThenOnlyWhatChanged) {
   Machine m;
   m.cursor_type = CursorType::hidden;
@@ -22,6 +30,8 @@ TEST(FrameRenderer, DrawsEverythingOnceThenOnlyWhatChanged) {
   const std::string first = frame(r, m);
   EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   EXPECT_NE(first.find("38;2;170;170;170"), std::string::npos) << "light grey through the DAC";
+  EXPECT_EQ(erases(first), 1);
+  EXPECT_GE(first.size(), 2000u) << "every cell written in its own colours, even blank";
   EXPECT_EQ(frame(r, m), "") << "nothing changed, nothing sent";
 
   m.video[cell_index(5, 3)] = Cell{0xDB, 0x1E};
@@ -60,14 +70,6 @@ TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
   m.video[cell_index(11, 2)] = Cell{' ', 0x1F};
   EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ")
       << "a new background: no text colour for it";
-}
-
-int erases(const std::string& out) {
-  int n = 0;
-  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos;
-       at = out.find("\x1b[2J", at + 1))
-    ++n;
-  return n;
 }
 
 // A screen full of blocks in several colours, then wiped.
@@ -132,7 +134,7 @@ TEST(FrameRenderer, RawCodePage437KeepsHighBytesAndBlanksControlGlyphs) {
   frame(r, m);
   m.video[cell_index(1, 1)] = Cell{0xB0, 0x07};
   m.video[cell_index(2, 1)] = Cell{0x1B, 0x07};
-  EXPECT_EQ(frame(r, m), "\xB0 ") << "the blank first screen was one erase, from home";
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H\xB0 ");
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
