@@ -233,6 +233,9 @@ char* cgets(char* buf) {
       erase_last();
       continue;
     }
+    // Other control characters (Tab, Escape, Ctrl-letters, line feed) would act on the
+    // screen when echoed and break the answer's line in the file: they are not taken.
+    if (c < 0x20 || c == 0x7F) continue;
     if (count < capacity) {
       buf[2 + count++] = static_cast<char>(c);
       putch(c);

@@ -20,4 +20,6 @@ void _setcursortype(int type);
 int bioskey(int cmd);
 int getch();
 void delay(unsigned ms);
+// Line input into buf (capacity in buf[0]): printable characters are stored and echoed,
+// Backspace and Left erase, Enter ends; control characters and extended keys are not taken.
 char* cgets(char* buf);

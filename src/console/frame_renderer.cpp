@@ -1,5 +1,7 @@
 #include "console/frame_renderer.h"
 
+#include <optional>
+
 #include "console/attribute.h"
 #include "console/cp437.h"
 
@@ -39,8 +41,9 @@ FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
 }
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
-  if (!a.known || !b.known || a.ch != b.ch || !(a.bg == b.bg)) return false;
-  return is_blank(a.ch) || (a.fg == b.fg && a.blink == b.blink);
+  if (!a.known || !b.known || !(a.bg == b.bg)) return false;
+  if (is_blank(a.ch) && is_blank(b.ch)) return true;  // every blank glyph shows the same
+  return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
 }
 
 void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
@@ -63,11 +66,43 @@ void FrameRenderer::append_sgr(const Look& l, std::string& out) {
   sgr_ = Sgr{l.fg, l.bg, l.blink, true};
 }
 
+bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
+  // The colour to erase in: that of the first blank the frame changes.
+  std::optional<Look> blank;
+  for (int i = 0; i < screen_columns * screen_rows && !blank; ++i) {
+    const Look want = look_of(m, m.video[i]);
+    if (is_blank(want.ch) && !looks_alike(front_[i], want)) blank = want;
+  }
+  if (!blank) return false;
+  // Every other cell must be blank in that colour too, or be written by this frame anyway.
+  for (int i = 0; i < screen_columns * screen_rows; ++i) {
+    const Look want = look_of(m, m.video[i]);
+    const bool erased = is_blank(want.ch) && want.bg == blank->bg;
+    if (!erased && looks_alike(front_[i], want)) return false;
+  }
+  Look sent = *blank;
+  if (sgr_.known) {
+    sent.fg = sgr_.fg;
+    sent.blink = sgr_.blink;
+  }
+  append_sgr(sent, out);
+  out += "\x1b[2J";
+  // The erased cells show their blanks; the rest are unknown now, so the frame writes them.
+  for (int i = 0; i < screen_columns * screen_rows; ++i) {
+    const Look want = look_of(m, m.video[i]);
+    front_[i] = is_blank(want.ch) && want.bg == blank->bg ? want : Look{};
+  }
+  return true;
+}
+
 void FrameRenderer::render(const Machine& m, std::string& out) {
   if (!cleared_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     cleared_ = true;
     out_x_ = out_y_ = 1;
+  } else {
+    // The first frame after a clear writes every cell in its own colours.
+    erase_to_blank(m, out);
   }
   for (int y = 1; y <= screen_rows; ++y) {
     for (int x = 1; x <= screen_columns; ++x) {

@@ -16,6 +16,11 @@ class FrameRenderer {
 
   // Forgets what the terminal shows: the next frame clears it and draws every cell.
   void invalidate();
+  // Glyphs as UTF-8 or as raw code page 437 bytes from now on; the next frame draws anew.
+  void set_utf8(bool utf8) {
+    utf8_ = utf8;
+    invalidate();
+  }
   // Appends to `out` the bytes that make the terminal show `m`.
   void render(const Machine& m, std::string& out);
 
@@ -40,6 +45,10 @@ class FrameRenderer {
   static bool looks_alike(const Look& a, const Look& b);
   void append_glyph(std::uint8_t ch, std::string& out) const;
   void append_sgr(const Look& l, std::string& out);
+  // A frame that leaves the screen blank in one colour, but for cells it writes anyway, goes
+  // out as one erase of the whole screen in that colour: fewer bytes than blanking cell by
+  // cell, and no traces are left of glyphs the terminal drew wider than their cells.
+  bool erase_to_blank(const Machine& m, std::string& out);
 
   ColourMode mode_;
   bool utf8_;

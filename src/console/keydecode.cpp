@@ -84,37 +84,68 @@ constexpr std::array<std::uint16_t, 32> control_codes = [] {
   return table;
 }();
 
-constexpr bool is_letter(unsigned char c) {
-  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
 constexpr bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-// Alt with a letter: the letter's key, no character. Alt with a digit: codes 0x78 (Alt-1) to
-// 0x81 (Alt-0), in keyboard order.
-constexpr std::uint16_t alt_code(unsigned char c) {
-  if (is_letter(c)) return bios(scan_of[c], 0);
-  return bios(c == '0' ? 0x81 : 0x78 + (c - '1'), 0);
+// Alt with a key of the main block: the key's scan code and no character, except the number
+// row, whose Alt codes are 0x78 (Alt-1) to 0x83 (Alt-=), and the space bar, which has none
+// (the PC types a blank). Enter, Backspace and Tab have Alt codes of their own. 0: no code.
+constexpr std::array<std::uint16_t, 128> alt_codes = [] {
+  std::array<std::uint16_t, 128> table{};
+  for (unsigned c = 0x21; c < 0x7F; ++c) {
+    const unsigned scan = scan_of[c];
+    table[c] = bios(scan >= 0x02 && scan <= 0x0D ? scan + 0x76 : scan, 0);
+  }
+  table['\r'] = bios(0x1C, 0);
+  table['\b'] = table[0x7F] = bios(0x0E, 0);
+  table['\t'] = bios(0xA5, 0);
+  return table;
+}();
+
+// The bytes a terminal sends after ESC for a key pressed with Alt (Meta).
+constexpr bool takes_alt(unsigned char c) {
+  return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\b' || c == 0x7F || c == '\t';
+}
+
+// ESC and such a byte: the key with Alt, or a drop where the PC has no code for it.
+constexpr Decoded alt_key(unsigned char c) {
+  return alt_codes[c] != 0 ? key(2, alt_codes[c]) : drop(2);
 }
 
 // ---- Extended keys --------------------------------------------------------------------------
 
-// An extended key: its code alone (Shift adds nothing the PC codes could show) and with Ctrl,
-// where the PC has a Ctrl code for it (0: none).
+// An extended key: its code alone and with Shift, Ctrl or Alt (0: the PC has no code for it).
 struct Extended {
   std::uint16_t plain{0};
+  std::uint16_t shift{0};
   std::uint16_t ctrl{0};
+  std::uint16_t alt{0};
 };
-constexpr Extended up{0x4800, 0x8D00}, down{0x5000, 0x9100}, right{0x4D00, 0x7400},
-    left{0x4B00, 0x7300}, home{0x4700, 0x7700}, end{0x4F00, 0x7500}, page_up{0x4900, 0x8400},
-    page_down{0x5100, 0x7600}, insert{0x5200, 0}, del{0x5300, 0};
-// F1 to F10 have consecutive scan codes; F11 and F12 came later, with the 101-key keyboard.
+// The cursor and editing keys: Shift adds nothing the PC codes could show.
+constexpr Extended editing_key(std::uint16_t plain, std::uint16_t ctrl, std::uint16_t alt) {
+  return {plain, plain, ctrl, alt};
+}
+constexpr Extended up = editing_key(0x4800, 0x8D00, 0x9800),
+                   down = editing_key(0x5000, 0x9100, 0xA000),
+                   right = editing_key(0x4D00, 0x7400, 0x9D00),
+                   left = editing_key(0x4B00, 0x7300, 0x9B00),
+                   home = editing_key(0x4700, 0x7700, 0x9700),
+                   end = editing_key(0x4F00, 0x7500, 0x9F00),
+                   page_up = editing_key(0x4900, 0x8400, 0x9900),
+                   page_down = editing_key(0x5100, 0x7600, 0xA100),
+                   insert = editing_key(0x5200, 0x9200, 0xA200),
+                   del = editing_key(0x5300, 0x9300, 0xA300);
+// Shift+Tab.
+constexpr Extended back_tab{0x0F00, 0x0F00, 0, 0};
+// F1 to F10 have consecutive scan codes, in four blocks (alone, Shift, Ctrl, Alt); F11 and F12
+// came later, with the 101-key keyboard, and have theirs in pairs.
 constexpr std::array<Extended, 12> function_keys = [] {
   std::array<Extended, 12> table{};
-  for (unsigned n = 0; n < 10; ++n) table[n] = {bios(0x3B + n, 0), 0};
-  table[10] = {bios(0x85, 0), 0};
-  table[11] = {bios(0x86, 0), 0};
+  for (unsigned n = 0; n < 10; ++n)
+    table[n] = {bios(0x3B + n, 0), bios(0x54 + n, 0), bios(0x5E + n, 0), bios(0x68 + n, 0)};
+  for (unsigned n = 0; n < 2; ++n)
+    table[10 + n] = {bios(0x85 + n, 0), bios(0x87 + n, 0), bios(0x89 + n, 0), bios(0x8B + n, 0)};
   return table;
 }();
 constexpr const Extended& f(int n) {
@@ -126,7 +157,7 @@ struct ByLetter {
   unsigned char final_byte{0};
   Extended key{};
 };
-constexpr std::array<ByLetter, 10> keys_by_letter{{
+constexpr std::array<ByLetter, 11> keys_by_letter{{
     {'A', up},
     {'B', down},
     {'C', right},
@@ -137,6 +168,7 @@ constexpr std::array<ByLetter, 10> keys_by_letter{{
     {'Q', f(2)},
     {'R', f(3)},
     {'S', f(4)},
+    {'Z', back_tab},
 }};
 
 // Keys named by the number of a CSI ... ~ sequence: the VT220's editing keypad (1 Find and
@@ -166,13 +198,27 @@ std::optional<Extended> key_of_number(int number) {
   return std::nullopt;
 }
 
-// xterm's modifier parameter is 1 + (Shift 1 | Alt 2 | Ctrl 4 | Meta 8); 0 means absent.
-// Alone or with Shift the key keeps its plain code; with Ctrl it takes its Ctrl code; any
-// other combination has no PC code.
+// xterm's modifier parameter is 1 + (Shift 1 | Alt 2 | Ctrl 4 | Meta 8); 0 means absent. The
+// PC has codes for one of Shift, Ctrl or Alt at a time; any other combination has none.
 std::optional<std::uint16_t> code_with_modifier(const Extended& k, int modifier) {
-  if (modifier <= 2) return k.plain;
-  if (modifier == 5 && k.ctrl != 0) return k.ctrl;
-  return std::nullopt;
+  std::uint16_t code = 0;
+  switch (modifier) {
+    case 0:
+    case 1:
+      code = k.plain;
+      break;
+    case 2:
+      code = k.shift;
+      break;
+    case 3:
+      code = k.alt;
+      break;
+    case 5:
+      code = k.ctrl;
+      break;
+  }
+  if (code == 0) return std::nullopt;
+  return code;
 }
 
 // ---- Escape sequences -----------------------------------------------------------------------
@@ -213,10 +259,17 @@ std::optional<Numbers> parse_numbers(std::span<const unsigned char> bytes) {
   return n;
 }
 
-// What the start of an unfinished sequence answers: wait for the rest, or, when nothing more
-// is coming, take the ESC as the Escape key and leave the rest to the next call.
-Decoded unfinished(bool final) {
+// A lone ESC: wait for what follows, or, when nothing more is coming, the Escape key.
+Decoded lone_escape(bool final) {
   return final ? key(1, escape_code) : need_more();
+}
+
+// The start of a sequence that has not ended: wait for the rest, or, when nothing more is
+// coming, ESC and the introducer alone were the introducer typed with Alt; a sequence cut
+// off later than that is no key, and none of it becomes text.
+Decoded unfinished_sequence(std::span<const unsigned char> in, bool final) {
+  if (!final) return need_more();
+  return in.size() == 2 ? alt_key(in[1]) : drop(in.size());
 }
 
 Decoded extended_key(std::size_t length, const Extended& k, int modifier) {
@@ -252,7 +305,7 @@ Decoded decode_sequence(std::span<const unsigned char> in, bool final) {
   const unsigned char introducer = in[1];
   // The linux console's F1-F5: ESC [ [ A to ESC [ [ E.
   if (introducer == '[' && in.size() >= 3 && in[2] == '[') {
-    if (in.size() == 3) return unfinished(final);
+    if (in.size() == 3) return unfinished_sequence(in, final);
     if (in[3] >= 'A' && in[3] <= 'E') return key(4, f(in[3] - 'A' + 1).plain);
     return drop(3);
   }
@@ -262,9 +315,11 @@ Decoded decode_sequence(std::span<const unsigned char> in, bool final) {
   while (i < limit && is_parameter(in[i])) ++i;
   const std::size_t parameters_end = i;
   while (i < limit && is_intermediate(in[i])) ++i;
-  if (i == limit) return in.size() >= max_sequence_bytes ? drop(limit) : unfinished(final);
-  // A byte that cannot continue the sequence ends it unfinished; it starts the next key.
-  if (!is_final(in[i])) return drop(i);
+  if (i == limit)
+    return in.size() >= max_sequence_bytes ? drop(limit) : unfinished_sequence(in, final);
+  // A byte that cannot continue the sequence ends it unfinished; it starts the next key. Right
+  // after ESC and the introducer, those two were the introducer typed with Alt.
+  if (!is_final(in[i])) return i == 2 ? alt_key(in[1]) : drop(i);
 
   const std::size_t length = i + 1;
   if (introducer == '[' && in[i] == 'M' && length == 3) {
@@ -275,50 +330,78 @@ Decoded decode_sequence(std::span<const unsigned char> in, bool final) {
                    length);
 }
 
-Decoded decode_escape(std::span<const unsigned char> in, bool final) {
-  if (in.size() == 1) return unfinished(final);
-  const unsigned char next = in[1];
-  if (next == '[' || next == 'O') return decode_sequence(in, final);
-  if (is_letter(next) || is_digit(next)) return key(2, alt_code(next));
-  // ESC before anything else is the Escape key; what follows is a key of its own.
-  return key(1, escape_code);
-}
-
 // ---- UTF-8 text -----------------------------------------------------------------------------
 
-Decoded decode_utf8(std::span<const unsigned char> in, bool final) {
+// The UTF-8 character at the start of the input: key, its length and code point `u`; or
+// need_more; or drop, the bytes to discard (malformed, or cut short when nothing more is
+// coming).
+struct Utf8 {
+  Decode result{Decode::key};
+  std::size_t length{0};
+  char32_t u{0};
+};
+
+Utf8 parse_utf8(std::span<const unsigned char> in, bool final) {
   const unsigned char lead = in[0];
-  std::size_t length = 0;
-  char32_t u = 0;
+  Utf8 c{};
   // The range the second byte must lie in rules out overlong forms, surrogates and code
   // points beyond U+10FFFF; every later byte is a plain continuation byte.
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    u = lead & 0x1F;
+    c.length = 2;
+    c.u = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    u = lead & 0x0F;
+    c.length = 3;
+    c.u = lead & 0x0F;
     if (lead == 0xE0) low = 0xA0;
     if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    u = lead & 0x07;
+    c.length = 4;
+    c.u = lead & 0x07;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return drop(1);
+    return {Decode::drop, 1};
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == in.size()) return final ? drop(i) : need_more();
-    if (in[i] < low || in[i] > high) return drop(1);
+  for (std::size_t i = 1; i < c.length; ++i) {
+    if (i == in.size()) return final ? Utf8{Decode::drop, i} : Utf8{Decode::need_more};
+    if (in[i] < low || in[i] > high) return {Decode::drop, 1};
     low = 0x80;
     high = 0xBF;
-    u = u << 6 | (in[i] & 0x3F);
+    c.u = c.u << 6 | (in[i] & 0x3F);
   }
-  const auto c = cp437::from_unicode(u);
-  return c ? key(length, bios(0, *c)) : drop(length);
+  return c;
+}
+
+Decoded decode_utf8(std::span<const unsigned char> in, bool final) {
+  const Utf8 c = parse_utf8(in, final);
+  if (c.result == Decode::need_more) return need_more();
+  if (c.result == Decode::drop) return drop(c.length);
+  const auto ch = cp437::from_unicode(c.u);
+  return ch ? key(c.length, bios(0, *ch)) : drop(c.length);
+}
+
+// ---- Alt ------------------------------------------------------------------------------------
+
+// ESC and a character beyond ASCII: Alt with a key the PC keyboard does not have, dropped
+// whole. ESC before malformed input is the Escape key; the next call drops the rest.
+Decoded alt_non_ascii(std::span<const unsigned char> in, bool utf8, bool final) {
+  if (!utf8) return drop(2);
+  const Utf8 c = parse_utf8(in.subspan(1), final);
+  if (c.result == Decode::need_more) return need_more();
+  if (c.result == Decode::key) return drop(1 + c.length);
+  return key(1, escape_code);
+}
+
+Decoded decode_escape(std::span<const unsigned char> in, bool utf8, bool final) {
+  if (in.size() == 1) return lone_escape(final);
+  const unsigned char next = in[1];
+  if (next == '[' || next == 'O') return decode_sequence(in, final);
+  if (takes_alt(next)) return alt_key(next);
+  if (next >= 0x80) return alt_non_ascii(in, utf8, final);
+  // ESC before any other control byte is the Escape key; that byte is a key of its own.
+  return key(1, escape_code);
 }
 
 }  // namespace
@@ -326,7 +409,7 @@ Decoded decode_utf8(std::span<const unsigned char> in, bool final) {
 Decoded decode(std::span<const unsigned char> input, bool utf8, bool final) {
   if (input.empty()) return need_more();
   const unsigned char b = input[0];
-  if (b == esc) return decode_escape(input, final);
+  if (b == esc) return decode_escape(input, utf8, final);
   if (b < 0x20) return key(1, control_codes[b]);
   if (b == 0x7F) return key(1, backspace_code);
   if (b < 0x80) return key(1, bios(scan_of[b], b));

@@ -31,9 +31,13 @@ constexpr std::size_t max_sequence_bytes = 64;
 
 // Decodes the key at the start of `input`. `utf8`: the terminal sends UTF-8 text (else raw
 // code page 437 bytes). `final`: no more bytes are coming for now (the escape timeout has run
-// out), so a prefix is resolved instead of waiting: a lone ESC, or ESC and the start of a
-// sequence, is the Escape key (length 1, the rest decoded by the next call); an incomplete
-// UTF-8 character is dropped. Empty input answers need_more.
+// out), so a prefix is resolved instead of waiting: a lone ESC is the Escape key, ESC and a
+// sequence's introducer alone are that key with Alt, a longer unfinished sequence is dropped;
+// an incomplete UTF-8 character is dropped. Empty input answers need_more.
+//
+// ESC and a key within the escape timeout is that key with Alt, as terminals send Meta: it
+// takes the PC's Alt code, or is dropped where the PC has none. Either way a key typed with
+// Alt never arrives as text.
 Decoded decode(std::span<const unsigned char> input, bool utf8, bool final);
 
 }  // namespace keys

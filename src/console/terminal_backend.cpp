@@ -14,6 +14,7 @@
 #include "console/attribute.h"
 #include "console/keydecode.h"
 #include "console/machine.h"
+#include "console/utf8_probe.h"
 
 namespace {
 
@@ -165,6 +166,19 @@ bool TerminalBackend::enter_raw_mode() {
   fault_restore.mode = saved_mode_;
   fault_restore.armed = 1;
   return true;
+}
+
+void TerminalBackend::probe_charset(Machine& m) {
+  if (utf8_) return;
+  std::string typed;
+  if (const auto utf8 = terminal_decodes_utf8(in_fd_, out_fd_, typed)) {
+    utf8_ = *utf8;
+    renderer_.set_utf8(utf8_);
+  }
+  if (typed.empty()) return;
+  pending_ += typed;
+  last_input_us_ = now_us();
+  decode_pending(m, false);
 }
 
 std::int64_t TerminalBackend::now_us() {

@@ -16,6 +16,10 @@ class TerminalBackend final : public Backend {
 
   // Saves the terminal's mode and switches to raw input; keeps signals (Ctrl-C, Ctrl-Z).
   bool enter_raw_mode();
+  // Where the locale is not UTF-8, asks the terminal whether it decodes UTF-8 all the same
+  // and follows its answer; without one the locale's choice stands. Keys typed meanwhile are
+  // queued in `m`. Call once in raw mode, before the first screen.
+  void probe_charset(Machine& m);
   // Shows the last screen, puts the prompt on a fresh line, gives the terminal its mode,
   // cursor and colours back. Harmless when called twice.
   void restore(const Machine& m);

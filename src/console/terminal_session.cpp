@@ -88,4 +88,5 @@ void open_terminal_console() {
   }
   silence_stderr();
   console::attach(backend);
+  backend.probe_charset(console::machine());
 }

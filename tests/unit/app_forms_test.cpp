@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/colours.h"
 #include "app/form.h"
@@ -152,14 +153,46 @@ TEST_F(FormsTest, TheFormCoversTheFrameOnlyAtTheMusiciansRow21Cell) {
   }
 }
 
-TEST_F(FormsTest, TheFileKeepsTypedLineFeedsAsCrLfAndCodePage437Bytes) {
-  vc.type_keys({0x2368, 0x1C0A, 0x0082});  // 'h', Ctrl-Enter (LF), an e with acute
-  vc.type_text("\r");
-  for (int i = 1; i < 12; ++i) vc.type_text("\r");
-  EXPECT_TRUE(ansi());
-  const std::string file = read_file("ansi.app");
-  EXPECT_EQ(file.substr(0, 38), "Kyx ANSI application\r\n\r\nHandle: h\r\n\x82\r\n");
-  EXPECT_EQ(file.size(), 173u + 4);
+TEST_F(FormsTest, ControlAndExtendedKeysInAFieldChangeNeitherTheScreenNorTheFile) {
+  // Ctrl-J, Ctrl-G, Tab, Escape, NUL (Ctrl-2), Ctrl-A, a text byte below 0x20 and 0x7F, then
+  // Alt+Enter, Alt+comma, Shift+Tab and Ctrl+F1.
+  const std::vector<std::uint16_t> noise{0x1C0A, 0x2207, 0x0F09, 0x011B, 0x0300, 0x1E01,
+                                         0x0001, 0x007F, 0x1C00, 0x3300, 0x0F00, 0x5E00};
+  struct Run {
+    VideoMemory screen;
+    std::string file;
+    int beeps;
+  };
+  // The first and the last field get "h", an e with acute, "ey" and a Backspace; `between`
+  // is typed after each of their keys.
+  auto run = [&](const std::vector<std::uint16_t>& between) {
+    VirtualBackend v;
+    statusbar_row();
+    window(1, 1, 80, 24);
+    auto field = [&] {
+      for (std::uint16_t k : {std::uint16_t{0x2368}, std::uint16_t{0x0082}, std::uint16_t{0x1265},
+                              std::uint16_t{0x1579}, std::uint16_t{0x0E08}}) {
+        v.type_keys({k});
+        for (std::uint16_t n : between) v.type_keys({n});
+      }
+      v.type_text("\r");
+    };
+    field();
+    for (int i = 1; i < 11; ++i) v.type_text("\r");
+    field();
+    EXPECT_TRUE(ansi());
+    EXPECT_EQ(v.keys_left(), 0u);
+    return Run{console::machine().video, read_file("ansi.app"), v.beeps()};
+  };
+  const Run plain = run({});
+  EXPECT_EQ(plain.file.substr(0, 37),
+            "Kyx ANSI application\r\n\r\nHandle: h\x82"
+            "e\r\n");
+  EXPECT_EQ(plain.file.size(), 179u);
+  const Run noisy = run(noise);
+  EXPECT_EQ(noisy.file, plain.file);
+  EXPECT_TRUE(noisy.screen == plain.screen) << "the logo row now: " << screen_text(1);
+  EXPECT_EQ(noisy.beeps, 0);
 }
 
 TEST_F(FormsTest, ARunReplacesTheFileOfItsTradeAndLeavesTheOthers) {

@@ -230,19 +230,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LineInput{"ab\bc\r", 21, "ac", "ac  "},
                       LineInput{"abLLLc\r", 21, "c", "c   "}, LineInput{"aUb\r", 21, "ab", "ab  "},
                       LineInput{"\b\bq\r", 21, "q", "q  "},
-                      LineInput{"a\x1b\tb\r", 21, "a\x1b\tb", "a\x1b\tb"}),
+                      LineInput{"a\x1b\tb\r", 21, "ab", "ab  "}),
     [](const ::testing::TestParamInfo<LineInput>& info) {
       return "case" + std::to_string(info.index) + "_capacity" +
              std::to_string(info.param.capacity);
     });
 
-TEST_F(ConioTest, ATypedLineFeedIsStoredAndItsEchoMovesDownARow) {
-  vc.type_text("a\nb\r");
-  char buf[8] = {21};
-  gotoxy(10, 5);
-  EXPECT_EQ(std::string(cgets(buf)), "a\nb");
-  EXPECT_EQ(screen_char(10, 5), 'a');
-  EXPECT_EQ(screen_char(11, 6), 'b');
+// A control character is neither stored nor echoed: the line and the screen stay as if it
+// had not been typed, and the Backspace after it erases the character before it.
+TEST_F(ConioTest, LineInputTakesNoControlCharacters) {
+  const std::uint16_t controls[] = {0x1C0A, 0x240A, 0x2207, 0x0F09, 0x011B,
+                                    0x1E01, 0x0300, 0x0001, 0x001F, 0x007F};
+  for (std::uint16_t k : controls) {
+    SCOPED_TRACE(k);
+    clrscr();
+    vc.type_text("ab");
+    vc.type_keys({k});
+    vc.type_text("\bc\r");
+    char buf[8] = {21};
+    gotoxy(10, 5);
+    EXPECT_EQ(std::string(cgets(buf)), "ac");
+    EXPECT_EQ(screen_text(5, 10, 12), "ac ");
+    EXPECT_EQ(screen_text(6, 10, 12), "   ");
+    EXPECT_EQ(wherex(), 12);
+    EXPECT_EQ(wherey(), 5);
+  }
+  EXPECT_EQ(vc.beeps(), 0);
 }
 
 }  // namespace

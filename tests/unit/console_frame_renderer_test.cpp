@@ -15,6 +15,14 @@ std::string frame(FrameRenderer& r, const Machine& m) {
   return out;
 }
 
+int erases(const std::string& out) {
+  int n = 0;
+  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos;
+       at = out.find("\x1b[2J", at + 1))
+    ++n;
+  return n;
+}
+
 TEST(FrameRenderer, DrawsEverythingOnceThenOnlyWhatChanged) {
   Machine m;
   m.cursor_type = CursorType::hidden;
@@ -22,6 +30,8 @@ TEST(FrameRenderer, DrawsEverythingOnceThenOnlyWhatChanged) {
   const std::string first = frame(r, m);
   EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   EXPECT_NE(first.find("38;2;170;170;170"), std::string::npos) << "light grey through the DAC";
+  EXPECT_EQ(erases(first), 1);
+  EXPECT_GE(first.size(), 2000u) << "every cell written in its own colours, even blank";
   EXPECT_EQ(frame(r, m), "") << "nothing changed, nothing sent";
 
   m.video[cell_index(5, 3)] = Cell{0xDB, 0x1E};
@@ -60,6 +70,46 @@ TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
   m.video[cell_index(11, 2)] = Cell{' ', 0x1F};
   EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ")
       << "a new background: no text colour for it";
+}
+
+// A screen full of blocks in several colours, then wiped.
+struct WipedScreen : ::testing::Test {
+  Machine m;
+  FrameRenderer r{ColourMode::truecolor, true};
+  void SetUp() override {
+    m.cursor_type = CursorType::hidden;
+    for (int i = 0; i < screen_columns * screen_rows; ++i)
+      m.video[i] = Cell{0xDB, static_cast<std::uint8_t>(i % 7 + 1)};
+    frame(r, m);
+  }
+  void wipe(std::uint8_t attr) { m.video.fill(Cell{0x20, attr}); }
+};
+
+TEST_F(WipedScreen, ABlankScreenGoesOutAsOneEraseInItsColour) {
+  wipe(0x1E);
+  EXPECT_EQ(frame(r, m), "\x1b[48;2;0;0;170m\x1b[2J");
+  EXPECT_EQ(frame(r, m), "") << "the terminal shows it already";
+  m.video[cell_index(40, 12)] = Cell{0x00, 0x10};
+  EXPECT_EQ(frame(r, m), "") << "a NUL shows as the same blank";
+}
+
+TEST_F(WipedScreen, TextWrittenOnTheWipedScreenFollowsTheErase) {
+  wipe(0x05);
+  m.video[cell_index(1, 1)] = Cell{'K', 0x0F};
+  EXPECT_EQ(frame(r, m), "\x1b[2J\x1b[1;1H\x1b[38;2;255;255;255mK")
+      << "black on black was current already";
+}
+
+TEST_F(WipedScreen, CellsLeftAsTheyWereAreNotErased) {
+  wipe(0x07);
+  m.video[cell_index(80, 25)] = Cell{0xDB, static_cast<std::uint8_t>((2000 - 1) % 7 + 1)};
+  const std::string kept_one = frame(r, m);
+  EXPECT_EQ(erases(kept_one), 0);
+  EXPECT_GT(kept_one.size(), 1999u) << "every other cell blanked one by one";
+
+  m.video.fill(Cell{0x20, 0x10});  // blue
+  for (int x = 1; x <= screen_columns; ++x) m.video[cell_index(x, 25)] = Cell{0x20, 0x07};
+  EXPECT_EQ(erases(frame(r, m)), 0) << "row 25 was already blank in black";
 }
 
 TEST(FrameRenderer, ShowsTheCursorWhereItIsAndHidesIt) {

@@ -77,77 +77,258 @@ using namespace std::string_view_literals;
 // Complete input: the answer may not depend on whether more bytes are coming.
 const Case complete_cases[] = {
     // Printable text carries its key's scan code, shifted or not.
-    key("a", 0x1E61), key("A", 0x1E41), key("1", 0x0231), key("!", 0x0221), key(" ", 0x3920),
-    key("-", 0x0C2D), key("_", 0x0C5F), key("/", 0x352F), key("?", 0x353F), key(".", 0x342E),
-    key("q", 0x1071), key("p", 0x1970), key("l", 0x266C), key("m", 0x326D), key("Z", 0x2C5A),
-    key("0", 0x0B30), key(")", 0x0B29), key("@", 0x0340), key("^", 0x075E), key("*", 0x092A),
-    key("=", 0x0D3D), key("+", 0x0D2B), key("[", 0x1A5B), key("}", 0x1B7D), key(";", 0x273B),
-    key("\"", 0x2822), key("`", 0x2960), key("~", 0x297E), key("\\", 0x2B5C), key("|", 0x2B7C),
-    key("<", 0x333C), key(">", 0x343E),
+    key("a", 0x1E61),
+    key("A", 0x1E41),
+    key("1", 0x0231),
+    key("!", 0x0221),
+    key(" ", 0x3920),
+    key("-", 0x0C2D),
+    key("_", 0x0C5F),
+    key("/", 0x352F),
+    key("?", 0x353F),
+    key(".", 0x342E),
+    key("q", 0x1071),
+    key("p", 0x1970),
+    key("l", 0x266C),
+    key("m", 0x326D),
+    key("Z", 0x2C5A),
+    key("0", 0x0B30),
+    key(")", 0x0B29),
+    key("@", 0x0340),
+    key("^", 0x075E),
+    key("*", 0x092A),
+    key("=", 0x0D3D),
+    key("+", 0x0D2B),
+    key("[", 0x1A5B),
+    key("}", 0x1B7D),
+    key(";", 0x273B),
+    key("\"", 0x2822),
+    key("`", 0x2960),
+    key("~", 0x297E),
+    key("\\", 0x2B5C),
+    key("|", 0x2B7C),
+    key("<", 0x333C),
+    key(">", 0x343E),
     // Control bytes.
-    key("\r", 0x1C0D), key("\n", 0x1C0A), key("\x7F", 0x0E08), key("\b", 0x0E08), key("\t", 0x0F09),
-    key("\x01", 0x1E01), key("\x03", 0x2E03), key("\x11", 0x1011), key("\x1A", 0x2C1A),
-    key("\0"sv, 0x0300), key("\x1C", 0x2B1C), key("\x1D", 0x1B1D), key("\x1E", 0x071E),
+    key("\r", 0x1C0D),
+    key("\n", 0x1C0A),
+    key("\x7F", 0x0E08),
+    key("\b", 0x0E08),
+    key("\t", 0x0F09),
+    key("\x01", 0x1E01),
+    key("\x03", 0x2E03),
+    key("\x11", 0x1011),
+    key("\x1A", 0x2C1A),
+    key("\0"sv, 0x0300),
+    key("\x1C", 0x2B1C),
+    key("\x1D", 0x1B1D),
+    key("\x1E", 0x071E),
     key("\x1F", 0x0C1F),
     // Cursor keys, normal and application mode.
-    key("\033[A", 0x4800), key("\033[B", 0x5000), key("\033[C", 0x4D00), key("\033[D", 0x4B00),
-    key("\033OA", 0x4800), key("\033OB", 0x5000), key("\033OC", 0x4D00), key("\033OD", 0x4B00),
-    key("\033[H", 0x4700), key("\033[F", 0x4F00), key("\033OH", 0x4700), key("\033OF", 0x4F00),
+    key("\033[A", 0x4800),
+    key("\033[B", 0x5000),
+    key("\033[C", 0x4D00),
+    key("\033[D", 0x4B00),
+    key("\033OA", 0x4800),
+    key("\033OB", 0x5000),
+    key("\033OC", 0x4D00),
+    key("\033OD", 0x4B00),
+    key("\033[H", 0x4700),
+    key("\033[F", 0x4F00),
+    key("\033OH", 0x4700),
+    key("\033OF", 0x4F00),
     // The editing keypad.
-    key("\033[1~", 0x4700), key("\033[7~", 0x4700), key("\033[4~", 0x4F00), key("\033[8~", 0x4F00),
-    key("\033[2~", 0x5200), key("\033[3~", 0x5300), key("\033[5~", 0x4900), key("\033[6~", 0x5100),
+    key("\033[1~", 0x4700),
+    key("\033[7~", 0x4700),
+    key("\033[4~", 0x4F00),
+    key("\033[8~", 0x4F00),
+    key("\033[2~", 0x5200),
+    key("\033[3~", 0x5300),
+    key("\033[5~", 0x4900),
+    key("\033[6~", 0x5100),
     // Function keys: VT100, xterm and the linux console.
-    key("\033OP", 0x3B00), key("\033OQ", 0x3C00), key("\033OR", 0x3D00), key("\033OS", 0x3E00),
-    key("\033[11~", 0x3B00), key("\033[12~", 0x3C00), key("\033[13~", 0x3D00),
-    key("\033[14~", 0x3E00), key("\033[15~", 0x3F00), key("\033[17~", 0x4000),
-    key("\033[18~", 0x4100), key("\033[19~", 0x4200), key("\033[20~", 0x4300),
-    key("\033[21~", 0x4400), key("\033[23~", 0x8500), key("\033[24~", 0x8600),
-    key("\033[[A", 0x3B00), key("\033[[B", 0x3C00), key("\033[[C", 0x3D00), key("\033[[D", 0x3E00),
+    key("\033OP", 0x3B00),
+    key("\033OQ", 0x3C00),
+    key("\033OR", 0x3D00),
+    key("\033OS", 0x3E00),
+    key("\033[11~", 0x3B00),
+    key("\033[12~", 0x3C00),
+    key("\033[13~", 0x3D00),
+    key("\033[14~", 0x3E00),
+    key("\033[15~", 0x3F00),
+    key("\033[17~", 0x4000),
+    key("\033[18~", 0x4100),
+    key("\033[19~", 0x4200),
+    key("\033[20~", 0x4300),
+    key("\033[21~", 0x4400),
+    key("\033[23~", 0x8500),
+    key("\033[24~", 0x8600),
+    key("\033[[A", 0x3B00),
+    key("\033[[B", 0x3C00),
+    key("\033[[C", 0x3D00),
+    key("\033[[D", 0x3E00),
     key("\033[[E", 0x3F00),
-    // Shift adds nothing; Ctrl has codes of its own for the cursor keys.
-    key("\033[1;2A", 0x4800), key("\033[1;2P", 0x3B00), key("\033[15;2~", 0x3F00),
-    key("\033[3;2~", 0x5300), key("\033O2Q", 0x3C00), key("\033[1;A", 0x4800),
-    key("\033[1;5A", 0x8D00), key("\033[1;5B", 0x9100), key("\033[1;5C", 0x7400),
-    key("\033[1;5D", 0x7300), key("\033[1;5H", 0x7700), key("\033[1;5F", 0x7500),
-    key("\033[5;5~", 0x8400), key("\033[6;5~", 0x7600), key("\033[1;5~", 0x7700),
+    // xterm's modifier parameter. Shift adds nothing to the cursor and editing keys.
+    key("\033[1;2A", 0x4800),
+    key("\033[3;2~", 0x5300),
+    key("\033[1;A", 0x4800),
+    // Ctrl and Alt with the cursor and editing keys.
+    key("\033[1;5A", 0x8D00),
+    key("\033[1;5B", 0x9100),
+    key("\033[1;5C", 0x7400),
+    key("\033[1;5D", 0x7300),
+    key("\033[1;5H", 0x7700),
+    key("\033[1;5F", 0x7500),
+    key("\033[5;5~", 0x8400),
+    key("\033[6;5~", 0x7600),
+    key("\033[1;5~", 0x7700),
+    key("\033[2;5~", 0x9200),
+    key("\033[3;5~", 0x9300),
     key("\033O5D", 0x7300),
-    // Modifiers the PC has no code for.
-    drop("\033[1;3A"), drop("\033[1;6C"), drop("\033[3;5~"), drop("\033[15;5~"), drop("\033[1;5P"),
-    drop("\033[1;9A"), drop("\033[1;99999999999A"),
-    // Alt with a letter or digit.
-    key("\033a", 0x1E00), key("\033A", 0x1E00), key("\033z", 0x2C00), key("\033q", 0x1000),
-    key("\0331", 0x7800), key("\0339", 0x8000), key("\0330", 0x8100),
-    // ESC before anything else is Escape, and the next byte is a key of its own.
-    key("\033\033", 1, escape_key), key("\033 ", 1, escape_key), key("\033\r", 1, escape_key),
-    key("\033\x7F", 1, escape_key), key("\033\xC3\xA9", 1, escape_key),
+    key("\033[1;3A", 0x9800),
+    key("\033[1;3B", 0xA000),
+    key("\033[1;3D", 0x9B00),
+    key("\033[1;3C", 0x9D00),
+    key("\033[1;3H", 0x9700),
+    key("\033[1;3F", 0x9F00),
+    key("\033[5;3~", 0x9900),
+    key("\033[6;3~", 0xA100),
+    key("\033[2;3~", 0xA200),
+    key("\033[3;3~", 0xA300),
+    // Shift, Ctrl and Alt with the function keys.
+    key("\033[1;2P", 0x5400),
+    key("\033O2Q", 0x5500),
+    key("\033[15;2~", 0x5800),
+    key("\033[21;2~", 0x5D00),
+    key("\033[23;2~", 0x8700),
+    key("\033[24;2~", 0x8800),
+    key("\033[1;5P", 0x5E00),
+    key("\033[15;5~", 0x6200),
+    key("\033[21;5~", 0x6700),
+    key("\033[23;5~", 0x8900),
+    key("\033[24;5~", 0x8A00),
+    key("\033[1;3P", 0x6800),
+    key("\033[1;3S", 0x6B00),
+    key("\033[21;3~", 0x7100),
+    key("\033[23;3~", 0x8B00),
+    key("\033[24;3~", 0x8C00),
+    // Shift+Tab.
+    key("\033[Z", 0x0F00),
+    key("\033[1;2Z", 0x0F00),
+    // Modifiers the PC has no code for: two at once, Meta, nonsense.
+    drop("\033[1;6C"),
+    drop("\033[1;7A"),
+    drop("\033[15;6~"),
+    drop("\033[1;9A"),
+    drop("\033[1;99999999999A"),
+    drop("\033[1;5Z"),
+    // Alt with a letter or digit, shifted or not.
+    key("\033a", 0x1E00),
+    key("\033A", 0x1E00),
+    key("\033z", 0x2C00),
+    key("\033q", 0x1000),
+    key("\0331", 0x7800),
+    key("\0339", 0x8000),
+    key("\0330", 0x8100),
+    key("\033!", 0x7800),
+    // Alt with punctuation, Enter, Backspace and Tab: the PC's Alt codes.
+    key("\033-", 0x8200),
+    key("\033=", 0x8300),
+    key("\033+", 0x8300),
+    key("\033]", 0x1B00),
+    key("\033;", 0x2700),
+    key("\033'", 0x2800),
+    key("\033`", 0x2900),
+    key("\033\\", 0x2B00),
+    key("\033,", 0x3300),
+    key("\033.", 0x3400),
+    key("\033/", 0x3500),
+    key("\033<", 0x3300),
+    key("\033?", 0x3500),
+    key("\033{", 0x1A00),
+    key("\033\r", 0x1C00),
+    key("\033\x7F", 0x0E00),
+    key("\033\b", 0x0E00),
+    key("\033\t", 0xA500),
+    // Alt with keys the PC has no Alt code for: the space bar, text beyond ASCII.
+    drop("\033 "),
+    drop("\033\xC3\xA9"),
+    drop("\033\xE2\x82\xAC"),
+    {"\033\x82", Decode::drop, 2, 0, false},
+    // ESC before another control byte or malformed text is Escape, and the next byte is a key
+    // of its own.
+    key("\033\033", 1, escape_key),
+    key("\033\x03", 1, escape_key),
+    key("\033\n", 1, escape_key),
+    key("\033\x80", 1, escape_key),
     // Sequences that are no key, dropped whole: mouse reports, focus, paste brackets,
     // terminal replies, unknown keys.
-    drop("\033[<0;12;5M"), drop("\033[<64;1000;999m"), drop("\033[M !!"),
-    drop("\033[M\033\xFF\x80"), drop("\033[32;10;5M"), drop("\033[I"), drop("\033[O"),
-    drop("\033[200~"), drop("\033[201~"), drop("\033[24;80R"), drop("\033[?1;2c"),
-    drop("\033[>0;95;0c"), drop("\033[E"), drop("\033[Z"), drop("\033[2A"), drop("\033[9~"),
-    drop("\033[16~"), drop("\033[~"), drop("\033[1;2;3A"), drop("\033[1:2A"), drop("\033[2$~"),
-    drop("\033OM"), drop("\033Ox"), drop("\033O1;2;3P"), drop("\033[[Z", 3),
+    drop("\033[<0;12;5M"),
+    drop("\033[<64;1000;999m"),
+    drop("\033[M !!"),
+    drop("\033[M\033\xFF\x80"),
+    drop("\033[32;10;5M"),
+    drop("\033[I"),
+    drop("\033[O"),
+    drop("\033[200~"),
+    drop("\033[201~"),
+    drop("\033[24;80R"),
+    drop("\033[?1;2c"),
+    drop("\033[>0;95;0c"),
+    drop("\033[E"),
+    drop("\033[2A"),
+    drop("\033[9~"),
+    drop("\033[16~"),
+    drop("\033[~"),
+    drop("\033[1;2;3A"),
+    drop("\033[1:2A"),
+    drop("\033[2$~"),
+    drop("\033OM"),
+    drop("\033Ox"),
+    drop("\033O1;2;3P"),
+    drop("\033[[Z", 3),
     // A sequence broken off by a byte that cannot continue it: the start is dropped, the
-    // byte begins the next key.
-    drop("\033[1\x03", 3), drop("\033[1;5\033[A", 5), drop("\033[ 1A", 3), drop("\033[\x80", 2),
-    drop("\033O\r", 2),
+    // byte begins the next key. Broken off right after the introducer, that was typed with Alt.
+    drop("\033[1\x03", 3),
+    drop("\033[1;5\033[A", 5),
+    drop("\033[ 1A", 3),
+    key("\033[\x80", 2, 0x1A00),
+    key("\033O\r", 2, 0x1800),
     // UTF-8 text with a code page 437 form: scan code 0, the CP437 byte.
-    key("\xC3\xA9", 0x0082), key("\xC3\xBC", 0x0081), key("\xC2\xA0", 0x00FF),
-    key("\xE2\x96\x91", 0x00B0), key("\xE2\x98\xBA", 0x0001), key("\xE2\x8C\x82", 0x007F),
+    key("\xC3\xA9", 0x0082),
+    key("\xC3\xBC", 0x0081),
+    key("\xC2\xA0", 0x00FF),
+    key("\xE2\x96\x91", 0x00B0),
+    key("\xE2\x98\xBA", 0x0001),
+    key("\xE2\x8C\x82", 0x007F),
     key("\xCE\xB1", 0x00E0),
     // UTF-8 text without one, dropped whole.
-    drop("\xE2\x82\xAC"), drop("\xF0\x9F\x98\x80"), drop("\xC2\x80"), drop("\xEF\xBF\xBD"),
+    drop("\xE2\x82\xAC"),
+    drop("\xF0\x9F\x98\x80"),
+    drop("\xC2\x80"),
+    drop("\xEF\xBF\xBD"),
     drop("\xF4\x8F\xBF\xBF"),
     // Malformed UTF-8 (overlong forms, surrogates, beyond U+10FFFF, a lead byte cut short by
     // 'A' or by another lead byte): one byte dropped at a time.
-    drop("\x80"), drop("\xBF"), drop("\xC0\x80", 1), drop("\xC1\xBF", 1), drop("\xF5"),
-    drop("\xFF"), drop("\xE0\x80\x80", 1), drop("\xED\xA0\x80", 1), drop("\xF0\x80\x80\x80", 1),
-    drop("\xF4\x90\x80\x80", 1), drop("\xC3\x41", 1), drop("\xE2\x96\x41", 1),
+    drop("\x80"),
+    drop("\xBF"),
+    drop("\xC0\x80", 1),
+    drop("\xC1\xBF", 1),
+    drop("\xF5"),
+    drop("\xFF"),
+    drop("\xE0\x80\x80", 1),
+    drop("\xED\xA0\x80", 1),
+    drop("\xF0\x80\x80\x80", 1),
+    drop("\xF4\x90\x80\x80", 1),
+    drop("\xC3\x41", 1),
+    drop("\xE2\x96\x41", 1),
     drop("\xE2\x96\xC3\xA9", 1),
     // Raw code page 437 terminals: a high byte is that character.
-    raw_cp437("\x82", 0x0082), raw_cp437("\xFF", 0x00FF), raw_cp437("\x80", 0x0080),
-    raw_cp437("\xC3\xA9", 0x00C3), raw_cp437("a", 0x1E61)};
+    raw_cp437("\x82", 0x0082),
+    raw_cp437("\xFF", 0x00FF),
+    raw_cp437("\x80", 0x0080),
+    raw_cp437("\xC3\xA9", 0x00C3),
+    raw_cp437("a", 0x1E61)};
 
 TEST(KeyDecode, CompleteInput) {
   for (const Case& c : complete_cases) {
@@ -167,16 +348,23 @@ TEST(KeyDecode, TrailingBytesChangeNothing) {
   }
 }
 
-// Every proper prefix of what a case consumes waits for more bytes; when none are coming,
-// ESC and the start of a sequence is the Escape key, and a partial character is dropped.
+// Every proper prefix of what a case consumes waits for more bytes. When none are coming, a
+// lone ESC is the Escape key, ESC and an introducer are the introducer with Alt, the rest of
+// an unfinished sequence is dropped, and so is a partial character; ESC before one is Escape.
 TEST(KeyDecode, PrefixesWaitThenResolve) {
   for (const Case& c : complete_cases) {
     if (c.input.starts_with("\033[M")) continue;  // the mouse report: next test
     for (std::size_t k = 1; k < c.length; ++k) {
       const std::string_view prefix = c.input.substr(0, k);
       expect_decodes({prefix, Decode::need_more, 0, 0, c.utf8}, false);
-      if (prefix[0] == '\033') {
+      const bool sequence = k >= 2 && prefix[0] == '\033' && (prefix[1] == '[' || prefix[1] == 'O');
+      if (prefix[0] != '\033') {
+        expect_decodes({prefix, Decode::drop, k, 0, c.utf8}, true);
+      } else if (!sequence) {
         expect_decodes({prefix, Decode::key, 1, escape_key, c.utf8}, true);
+      } else if (k == 2) {
+        const std::uint16_t alt = prefix[1] == '[' ? 0x1A00 : 0x1800;
+        expect_decodes({prefix, Decode::key, 2, alt, c.utf8}, true);
       } else {
         expect_decodes({prefix, Decode::drop, k, 0, c.utf8}, true);
       }
@@ -191,8 +379,7 @@ TEST(KeyDecode, UnfinishedInput) {
                           {"\xE2", Decode::need_more},   {"\xF0\x9F\x98", Decode::need_more}};
   for (const Case& c : waiting) expect_decodes(c, false);
   const Case resolved[] = {
-      key("\033", 1, escape_key), key("\033[", 1, escape_key), key("\033O", 1, escape_key),
-      key("\033[1;5", 1, escape_key),
+      key("\033", 1, escape_key), key("\033[", 0x1A00), key("\033O", 0x1800), drop("\033[1;5"),
       // A mouse report's raw bytes are never text, even when the rest never comes.
       drop("\033[M", 3), drop("\033[M !", 5), drop("\xE2", 1), drop("\xF0\x9F\x98", 3)};
   for (const Case& c : resolved) expect_decodes(c, true);
@@ -226,6 +413,21 @@ TEST(KeyDecode, EveryPrintableByteIsItsOwnCharacter) {
     EXPECT_EQ(keys::decode(bytes_of({&c, 1}), true, false).code >> 8,
               keys::decode(bytes_of({&upper, 1}), true, false).code >> 8)
         << c;
+  }
+}
+
+// Whatever key follows ESC, with Alt it is an extended key or nothing, never a character.
+TEST(KeyDecode, AltNeverTypesText) {
+  std::string keys = "\r\b\t\x7F";
+  for (char c = 0x20; c < 0x7F; ++c) keys += c;
+  for (char c : keys) {
+    const std::string in{'\033', c};
+    SCOPED_TRACE(printable(in));
+    const Decoded d = keys::decode(bytes_of(in), true, true);
+    EXPECT_EQ(d.length, 2u);
+    if (d.result == Decode::key) {
+      EXPECT_EQ(d.code & 0xFF, 0) << std::hex << d.code;
+    }
   }
 }
 
