@@ -7,6 +7,10 @@
 
 #include "console/console.h"
 
+static_assert(static_cast<int>(CursorType::hidden) == _NOCURSOR &&
+              static_cast<int>(CursorType::solid) == _SOLIDCURSOR &&
+              static_cast<int>(CursorType::normal) == _NORMALCURSOR);
+
 namespace {
 
 // How far behind its schedule a chain of delays may fall and still catch up: drawing between
@@ -160,13 +164,13 @@ int puttext(int left, int top, int right, int bottom, const void* cells) {
 }
 
 void _setcursortype(int type) {
-  if (type < 0 || type > 2) return;
+  if (type < _NOCURSOR || type > _NORMALCURSOR) return;
   m().cursor_type = static_cast<CursorType>(type);
   console::touch();
 }
 
 int bioskey(int cmd) {
-  if (cmd == 1) {
+  if (cmd == _KEYBRD_READY) {
     if (m().keys.empty()) {
       Backend& b = console::backend();
       const bool spinning = m().empty_poll_generation == m().generation;
@@ -180,7 +184,7 @@ int bioskey(int cmd) {
     }
     return m().keys.front();
   }
-  if (cmd != 0) return 0;
+  if (cmd != _KEYBRD_READ) return 0;
   console::wait_for_key();
   const std::uint16_t key = m().keys.front();
   m().keys.pop_front();
@@ -193,7 +197,7 @@ int getch() {
     m().pending_scan.reset();
     return scan;
   }
-  const int key = bioskey(0);
+  const int key = bioskey(_KEYBRD_READ);
   if ((key & 0xFF) == 0) m().pending_scan = static_cast<std::uint8_t>(key >> 8);
   return key & 0xFF;
 }

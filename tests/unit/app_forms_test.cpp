@@ -13,6 +13,7 @@
 #include "app/colours.h"
 #include "app/form.h"
 #include "app/forms.h"
+#include "app/keycodes.h"
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/virtual_backend.h"
@@ -153,7 +154,7 @@ TEST_F(FormsTest, TheFormCoversTheFrameOnlyAtTheMusiciansRow21Cell) {
 }
 
 TEST_F(FormsTest, TheFileKeepsTypedLineFeedsAsCrLfAndCodePage437Bytes) {
-  vc.type_keys({0x2368, 0x1C0A, 0x0082});  // 'h', Ctrl-Enter (LF), an e with acute
+  vc.type_keys({key_h, key_ctrl_enter, key_e_acute});
   vc.type_text("\r");
   for (int i = 1; i < 12; ++i) vc.type_text("\r");
   EXPECT_TRUE(ansi());
