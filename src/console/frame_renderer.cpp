@@ -5,11 +5,6 @@
 
 namespace {
 
-// A blank shows only its background: its text colour and blink make no difference.
-bool is_blank(std::uint8_t ch) {
-  return ch == 0x00 || ch == 0x20 || ch == 0xFF;
-}
-
 Rgb rgb_of(const Dac& dac, int colour) {
   const DacEntry& e = dac[dac_index_of_colour(colour)];
   return Rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
@@ -40,7 +35,7 @@ FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
   if (!a.known || !b.known || a.ch != b.ch || !(a.bg == b.bg)) return false;
-  return is_blank(a.ch) || (a.fg == b.fg && a.blink == b.blink);
+  return cp437::is_blank(a.ch) || (a.fg == b.fg && a.blink == b.blink);
 }
 
 void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
@@ -76,7 +71,7 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
       if (looks_alike(front_[i], want)) continue;
       if (out_x_ != x || out_y_ != y) append_position(x, y, out);
       Look sent = want;
-      if (is_blank(want.ch) && sgr_.known) {
+      if (cp437::is_blank(want.ch) && sgr_.known) {
         // Whatever text colour is current serves a blank: no SGR just for it.
         sent.fg = sgr_.fg;
         sent.blink = sgr_.blink;

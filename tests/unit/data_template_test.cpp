@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/attribute.h"
+#include "console/cp437.h"
 #include "template.h"
 
 namespace {
@@ -50,9 +52,8 @@ TemplateCell template_cell(int column, int row) {
 
 // Shows something: not one of the blank glyphs, and a text colour unlike the background.
 bool visible(TemplateCell cell) {
-  const bool blank_glyph =
-      cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-  return !blank_glyph && (cell.attribute & 0x0F) != ((cell.attribute >> 4) & 0x07);
+  return !cp437::is_blank(cell.character) &&
+         attribute::foreground(cell.attribute) != attribute::background(cell.attribute);
 }
 
 TEST(Template, LowerAreaIsBlankButForItsFrame) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console/cp437.h"
+
 namespace artconv {
 namespace {
 
@@ -24,9 +26,8 @@ bool is_frame_cell(int column, int row) {
 }
 
 bool shows_glyph(Cell cell) {
-  const bool blank_glyph =
-      cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-  return !blank_glyph && foreground(cell.attribute) != background(cell.attribute);
+  return !cp437::is_blank(cell.character) &&
+         attribute::foreground(cell.attribute) != attribute::background(cell.attribute);
 }
 
 std::vector<Problem> check_layout(const Screen& screen) {
