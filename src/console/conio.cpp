@@ -171,15 +171,16 @@ void _setcursortype(int type) {
 
 int bioskey(int cmd) {
   if (cmd == _KEYBRD_READY) {
+    Pacing& p = console::pacing();
     if (m().keys.empty()) {
       Backend& b = console::backend();
-      const bool spinning = m().empty_poll_generation == m().generation;
+      const bool spinning = p.empty_poll_generation == m().generation;
       b.present(m());
-      if (spinning) m().timeline_us = Machine::no_timeline;
+      if (spinning) p.end_delay_chain();
       b.wait_input(m(), b.now_us() + (spinning ? repeated_poll_block_us : first_poll_block_us));
     }
     if (m().keys.empty()) {
-      m().empty_poll_generation = m().generation;
+      p.empty_poll_generation = m().generation;
       return 0;
     }
     return m().keys.front();
@@ -204,12 +205,13 @@ int getch() {
 
 void delay(unsigned ms) {
   Backend& b = console::backend();
+  Pacing& p = console::pacing();
   b.note_delay(ms);
-  m().empty_poll_generation = Machine::no_empty_poll;  // a poll after a delay is not spinning
+  p.empty_poll_generation = Pacing::no_empty_poll;  // a poll after a delay is not spinning
   const std::int64_t now = b.now_us();
-  const std::int64_t base = (now - m().timeline_us <= timeline_slack_us) ? m().timeline_us : now;
+  const std::int64_t base = (now - p.timeline_us <= timeline_slack_us) ? p.timeline_us : now;
   const std::int64_t due = base + static_cast<std::int64_t>(ms) * 1000;
-  m().timeline_us = due;
+  p.timeline_us = due;
   console::wait_until(due);
 }
 
