@@ -90,7 +90,7 @@ TEST(SpaceModule, IsWhatTheComposerMakesOfTheScore) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   const compose::ParsedScore parsed = compose::parse_score(text);
   ASSERT_TRUE(parsed.problems.empty()) << parsed.problems.front().what;
-  const std::vector<compose::Problem> unsound = compose::check_score(parsed.score);
+  const std::vector<tools::Problem> unsound = compose::check_score(parsed.score);
   ASSERT_TRUE(unsound.empty()) << unsound.front().what;
   const compose::Module module = compose::build_module(parsed.score);
   EXPECT_TRUE(std::equal(module.begin(), module.end(), SPACE, SPACE + space_size));
@@ -233,7 +233,7 @@ std::string whole_score(const WholeScore& w) {
   return text + "\n";
 }
 
-std::vector<compose::Problem> check(const WholeScore& w) {
+std::vector<tools::Problem> check(const WholeScore& w) {
   const compose::ParsedScore parsed = compose::parse_score(whole_score(w));
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front().what;
   return compose::check_score(parsed.score);
@@ -264,7 +264,7 @@ class ScoreWholeProblem : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(ScoreWholeProblem, IsReported) {
   const WholeCase& c = GetParam();
-  const std::vector<compose::Problem> problems = check(c.score);
+  const std::vector<tools::Problem> problems = check(c.score);
   ASSERT_EQ(problems.size(), 1u) << problems.back().what;
   EXPECT_EQ(problems[0].line, c.line);
   EXPECT_NE(problems[0].what.find(c.what), std::string::npos) << problems[0].what;
@@ -322,7 +322,7 @@ class ModuleOffLayout : public testing::TestWithParam<ModuleCase> {};
 TEST_P(ModuleOffLayout, IsRefused) {
   std::vector<std::uint8_t> bytes = space_bytes();
   bytes[GetParam().at] = GetParam().value;
-  const std::vector<compose::Problem> problems = compose::check_module(bytes);
+  const std::vector<tools::Problem> problems = compose::check_module(bytes);
   ASSERT_FALSE(problems.empty());
   EXPECT_NE(problems[0].what.find(GetParam().what), std::string::npos) << problems[0].what;
 }

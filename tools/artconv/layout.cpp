@@ -30,8 +30,8 @@ bool shows_glyph(Cell cell) {
          attribute::foreground(cell.attribute) != attribute::background(cell.attribute);
 }
 
-std::vector<Problem> check_layout(const Screen& screen) {
-  std::vector<Problem> problems;
+std::vector<tools::Problem> check_layout(const Screen& screen) {
+  std::vector<tools::Problem> problems;
   for (int row = lower_area_first_row; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const Cell cell = cell_at(screen, column, row);

@@ -76,8 +76,8 @@ Module build_module(const Score& score) {
   return module;
 }
 
-std::vector<Problem> check_module(std::span<const std::uint8_t> bytes) {
-  std::vector<Problem> problems;
+std::vector<tools::Problem> check_module(std::span<const std::uint8_t> bytes) {
+  std::vector<tools::Problem> problems;
   auto add = [&](std::string what) { problems.push_back({0, "module: " + std::move(what)}); };
   if (bytes.size() != module_bytes) {
     add(std::to_string(bytes.size()) + " bytes instead of " + std::to_string(module_bytes));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/hex_digit.h"
 #include "compose/effects.h"
 
 namespace compose {
@@ -63,20 +64,13 @@ std::optional<int> parse_decimal(std::string_view word, int max) {
   return value;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Exactly two hex digits.
 std::optional<std::uint8_t> parse_hex_byte(std::string_view word) {
   if (word.size() != 2) return std::nullopt;
-  const int high = hex_digit(word[0]);
-  const int low = hex_digit(word[1]);
-  if (high < 0 || low < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(high << 4 | low);
+  const std::optional<int> high = tools::hex_digit(static_cast<unsigned char>(word[0]));
+  const std::optional<int> low = tools::hex_digit(static_cast<unsigned char>(word[1]));
+  if (!high || !low) return std::nullopt;
+  return static_cast<std::uint8_t>(*high << 4 | *low);
 }
 
 std::string quoted(std::string_view word) {
