@@ -29,10 +29,6 @@ void detach() {
   active().backend = nullptr;
 }
 
-bool attached() {
-  return active().backend != nullptr;
-}
-
 Machine& machine() {
   return active().machine;
 }

@@ -15,7 +15,6 @@ namespace console {
 // its use.
 void attach(Backend& backend);
 void detach();
-bool attached();
 
 Machine& machine();
 Pacing& pacing();

@@ -9,11 +9,11 @@
 
 #include "app/driver.h"
 #include "app/keycodes.h"
+#include "card_test_seam.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
-#include "hsc/card_test_seam.h"
 #include "screen_text.h"
 #include "temp_dir.h"
+#include "virtual_backend.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_F(DriverDeathTest, WithoutAnFmCardTheRunEndsAtOnceOnABlankScreen) {
       {
         VirtualBackend vc;
         std::atexit(report_screen);
-        hsc::make_next_card_detect_fail();
+        hsc_test::make_next_card_detect_fail();
         runapplication();
       },
       ::testing::ExitedWithCode(0), "blank=1 row1=\\[ +\\] row25=\\[ +\\]");

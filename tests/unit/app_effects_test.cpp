@@ -10,8 +10,8 @@
 #include "app/prompts.h"
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
+#include "virtual_backend.h"
 
 namespace {
 

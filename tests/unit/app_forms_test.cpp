@@ -16,10 +16,10 @@
 #include "app/keycodes.h"
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "template.h"
+#include "virtual_backend.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/dac.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
 #include "template.h"
+#include "virtual_backend.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "compose/module.h"
 #include "compose/score_check.h"
 #include "compose/score_parse.h"
+#include "hsc/tick_clock.h"
 #include "space.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST(SpaceModule, OnePassLastsOneToTwoMinutes) {
       ticks += ticks_per_row;
     }
   }
-  const double seconds = ticks / 18.2;
+  const double seconds = ticks / hsc::tick_hz;
   EXPECT_GE(seconds, 60.0);
   EXPECT_LE(seconds, 120.0);
 }
