@@ -2,7 +2,7 @@
 // column 7 are 68 characters long but for the musician's row-21 line: 69, its last blank
 // covering the frame cell in column 75.
 #include "app/background.h"
-#include "app/form.h"
+#include "app/form_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/colours.h"
-#include "app/form.h"
+#include "app/form_table.h"
 #include "app/forms.h"
 #include "app/keycodes.h"
 #include "console/conio.h"
@@ -89,7 +89,7 @@ TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
     }
     VirtualBackend full;
     std::string expected;
-    for (const Field& f : t.form.fields) full.type_text(std::string(f.size + 5, 'x') + "\r");
+    for (const Field& f : t.form.fields) full.type_text(std::string(f.length_byte + 5, 'x') + "\r");
     window(1, 1, 80, 24);
     EXPECT_TRUE(t.run());
     const std::string file = read_file(t.form.filename);
@@ -123,9 +123,10 @@ TEST_F(FormsTest, EveryFieldSitsOnTheFirstDotOfItsBracket) {
     EXPECT_EQ(brackets, static_cast<int>(t.form.fields.size())) << "every bracket is a field's";
     for (const Field& f : t.form.fields) {
       EXPECT_EQ(screen_char(f.column - 1, f.row), '[') << f.format;
-      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.size - 2), std::string(f.size - 1, '.'))
+      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.length_byte - 2),
+                std::string(f.length_byte - 1, '.'))
           << f.format;
-      EXPECT_EQ(screen_char(f.column + f.size - 1, f.row), ']') << f.format;
+      EXPECT_EQ(screen_char(f.column + f.length_byte - 1, f.row), ']') << f.format;
     }
   }
 }
