@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/colours.h"
 #include "app/form_table.h"
@@ -27,39 +28,50 @@ struct Trade {
   const char* name;
   const Form& form;
   bool (*run)();
-  std::string empty_file;
-  std::size_t full_size;
+  // The file's lines with every answer empty: a heading, a blank line, one label a field.
+  std::vector<std::string> labels;
 };
 
 const std::string crlf = "\r\n";
 
-std::string lines(std::initializer_list<const char*> ls) {
-  std::string s;
-  for (const char* l : ls) s += std::string(l) + crlf;
+// The file a run of `t` writes: the heading, then each label followed by its answer.
+std::string expected_file(const Trade& t, const std::vector<std::string>& answers) {
+  EXPECT_EQ(t.labels.size(), answers.size() + 2);
+  std::string s = t.labels[0] + crlf + t.labels[1] + crlf;
+  for (std::size_t i = 0; i < answers.size() && i + 2 < t.labels.size(); ++i)
+    s += t.labels[i + 2] + answers[i] + crlf;
   return s;
 }
 
+std::vector<std::string> empty_answers(const Trade& t) {
+  return std::vector<std::string>(t.form.fields.size());
+}
+
 const Trade trades[] = {
-    {"ansi", ansi_form, ansi,
-     lines({"Kyx ANSI application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
-            "Phone: ", "Email address: ", "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ",
-            "References: ", "Last Words: "}),
-     353},
-    {"vga", vga_form, vga,
-     lines({"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
-            "Phone: ", "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ",
-            "Affils: ", "References: ", "Last Words: "}),
-     361},
-    {"coder", coder_form, coder,
-     lines({"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ",
-            "Phone: ", "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
-            "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}),
-     402},
-    {"music", music_form, music,
-     lines({"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
-            "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
-            "XM:    ", "Affils: ", "References: ", "Last Words: "}),
-     376},
+    {"ansi",
+     ansi_form,
+     ansi,
+     {"Kyx ANSI application", "",
+      "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ", "Email address: ",
+      "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ", "References: ", "Last Words: "}},
+    {"vga",
+     vga_form,
+     vga,
+     {"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ",
+      "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ", "Affils: ",
+      "References: ", "Last Words: "}},
+    {"coder",
+     coder_form,
+     coder,
+     {"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ", "Phone: ",
+      "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
+      "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}},
+    {"music",
+     music_form,
+     music,
+     {"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
+      "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
+      "XM:    ", "Affils: ", "References: ", "Last Words: "}},
 };
 
 struct FormsTest : InTempDir {
@@ -85,15 +97,18 @@ TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
       for (std::size_t i = 0; i < t.form.fields.size(); ++i) empty.type_text("\r");
       window(1, 1, 80, 24);
       EXPECT_TRUE(t.run());
-      EXPECT_EQ(read_file(t.form.filename), t.empty_file);
+      EXPECT_EQ(read_file(t.form.filename), expected_file(t, empty_answers(t)));
     }
     VirtualBackend full;
-    std::string expected;
-    for (const Field& f : t.form.fields) full.type_text(std::string(f.length_byte + 5, 'x') + "\r");
+    std::vector<std::string> answers;  // each field filled to the brim: its length byte less one
+    for (const Field& f : t.form.fields) {
+      full.type_text(std::string(f.length_byte + 5, 'x') + "\r");
+      answers.emplace_back(f.length_byte - 1, 'x');
+    }
     window(1, 1, 80, 24);
     EXPECT_TRUE(t.run());
     const std::string file = read_file(t.form.filename);
-    EXPECT_EQ(file.size(), t.full_size);
+    EXPECT_EQ(file, expected_file(t, answers));
     EXPECT_NE(file.find("Last Words: " + std::string(50, 'x') + crlf), std::string::npos);
     EXPECT_NE(file.find(crlf + "Age: xx" + crlf), std::string::npos);
     EXPECT_EQ(full.keys_left(), 0u);
@@ -159,9 +174,9 @@ TEST_F(FormsTest, TheFileKeepsTypedLineFeedsAsCrLfAndCodePage437Bytes) {
   vc.type_text("\r");
   for (int i = 1; i < 12; ++i) vc.type_text("\r");
   EXPECT_TRUE(ansi());
-  const std::string file = read_file("ansi.app");
-  EXPECT_EQ(file.substr(0, 38), "Kyx ANSI application\r\n\r\nHandle: h\r\n\x82\r\n");
-  EXPECT_EQ(file.size(), 173u + 4);
+  std::vector<std::string> answers = empty_answers(trades[0]);
+  answers[0] = "h\r\n\x82";
+  EXPECT_EQ(read_file("ansi.app"), expected_file(trades[0], answers));
 }
 
 TEST_F(FormsTest, ARunReplacesTheFileOfItsTradeAndLeavesTheOthers) {
@@ -169,7 +184,7 @@ TEST_F(FormsTest, ARunReplacesTheFileOfItsTradeAndLeavesTheOthers) {
   { std::ofstream("vga.app") << "keep me"; }
   for (int i = 0; i < 14; ++i) vc.type_text("\r");
   EXPECT_TRUE(coder());
-  EXPECT_EQ(read_file("coder.app").size(), 220u);
+  EXPECT_EQ(read_file("coder.app"), expected_file(trades[2], empty_answers(trades[2])));
   EXPECT_EQ(read_file("vga.app"), "keep me");
 }
 

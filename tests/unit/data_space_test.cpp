@@ -27,6 +27,11 @@ constexpr std::size_t pattern_bytes = 1152;
 constexpr int patterns = 13;
 constexpr int orders = 26;
 
+// The embedded array has the layout's size, and the build's embedding step refuses a module
+// of any other.
+static_assert(sizeof SPACE == 16563);
+static_assert(patterns_at + patterns * pattern_bytes == sizeof SPACE);
+
 std::vector<std::uint8_t> space_bytes() {
   return {SPACE, SPACE + space_size};
 }
@@ -36,9 +41,7 @@ bool record_empty(int number) {
   return std::all_of(record, record + record_bytes, [](unsigned char b) { return b == 0; });
 }
 
-TEST(SpaceModule, HasTheSizeAndInstrumentsOfTheLayout) {
-  EXPECT_EQ(sizeof SPACE, 16563u);
-  EXPECT_EQ(patterns_at + patterns * pattern_bytes, sizeof SPACE);
+TEST(SpaceModule, HasTheInstrumentsOfTheLayout) {
   for (int number = 0; number < 128; ++number)
     EXPECT_EQ(record_empty(number), number > 10) << "instrument record " << number;
 }
