@@ -14,7 +14,8 @@ namespace {
 
 // Line 5 names the group's headquarters board and starts the list of senior members, which
 // line 6 ends.
-constexpr const char* instructions[7] = {
+constexpr int instruction_lines = 7;
+constexpr const char* instructions[instruction_lines] = {
     "Okay, now the application is basically done...It is the file with the",
     "extension <sumthin>.app  Where sumthin is 'vga' 'ansi' 'coder' 'music'",
     "depending on what you do...Just zip that and a couple samples of your",
@@ -23,6 +24,9 @@ constexpr const char* instructions[7] = {
     "Vektor Blue & Astra Nova) or even upload it to any KYX board.  Just",
     "get it to us somehow :)  That's all, later.",
 };
+// The instructions stand one to a row from here down, in the background's lower area.
+constexpr int instructions_column = 7;
+constexpr int first_instruction_row = 15;
 
 constexpr char title[] = "KyX Application Generator v1.2";
 constexpr char line_break[] = "\n\r";
@@ -31,8 +35,9 @@ constexpr char credit[] = "By Dark Phosphor Wraith [KyX SS]";
 static_assert(sizeof title - 1 == 30 && sizeof credit - 1 == 32);
 
 constexpr bool instructions_on_blank_cells() {
-  for (int k = 0; k < 7; ++k)
-    if (!on_blank_cells(instructions[k], 7, 15 + k)) return false;
+  for (int k = 0; k < instruction_lines; ++k)
+    if (!on_blank_cells(instructions[k], instructions_column, first_instruction_row + k))
+      return false;
   return on_blank_cells(press_a_key, press_a_key_column, press_a_key_row);
 }
 static_assert(instructions_on_blank_cells(), "the instructions stand on blank cells");
@@ -41,21 +46,21 @@ static_assert(instructions_on_blank_cells(), "the instructions stand on blank ce
 
 void doinst() {
   clrscr();
-  _setcursortype(0);
+  _setcursortype(_NOCURSOR);
   puttext(1, 1, 80, 24, TEMPLATE);
-  for (int k = 1; k <= 7; ++k) {
-    gotoxy(7, 14 + k);
-    fancytype(instructions[k - 1]);
+  for (int k = 0; k < instruction_lines; ++k) {
+    gotoxy(instructions_column, first_instruction_row + k);
+    fancytype(instructions[k]);
   }
   dofancywait();
-  _setcursortype(2);
+  _setcursortype(_NORMALCURSOR);
 }
 
 void dofancygetout(int status) {
   unsigned char pal[768];
   fadedatunes();
   window(1, 1, 80, 25);
-  _setcursortype(0);
+  _setcursortype(_NOCURSOR);
   GetPalette(pal);
   FadeOutPalette(1);
   clrscr();
@@ -64,7 +69,7 @@ void dofancygetout(int status) {
   cputs(line_break);
   fancytype(credit);
   enddatunes();
-  _setcursortype(2);
+  _setcursortype(_NORMALCURSOR);
   color(light_grey, black);
   std::exit(status);
 }

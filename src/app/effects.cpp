@@ -71,18 +71,18 @@ void fancytype(const char* string) {
 
 void dofancywait() {
   const unsigned wait = 85;
-  _setcursortype(0);
+  _setcursortype(_NOCURSOR);
   writeq(press_a_key, press_a_key_column, press_a_key_row);
   int on = 1;
-  while (bioskey(1) == 0) {
-    gotoxy(29, 24);
+  while (bioskey(_KEYBRD_READY) == 0) {
+    gotoxy(left_spinner_column, press_a_key_row);
     color(magenta, black);
     cputs(left_spinner[on - 1]);
-    gotoxy(45, 24);
+    gotoxy(right_spinner_column, press_a_key_row);
     cputs(right_spinner[on - 1]);
     if (++on > 8) on = 1;
     delay(wait);
   }
-  _setcursortype(2);
+  _setcursortype(_NORMALCURSOR);
   getch();
 }

@@ -11,6 +11,12 @@ void fancytype(const char* string);
 inline constexpr char press_a_key[] = "[ ] Press A Key [ ]";
 inline constexpr int press_a_key_column = 28;
 inline constexpr int press_a_key_row = 24;
+// The spinners' columns: the blank inside each pair of brackets.
+inline constexpr int left_spinner_column = press_a_key_column + 1;
+inline constexpr int right_spinner_column =
+    press_a_key_column + static_cast<int>(sizeof press_a_key - 1) - 2;
+static_assert(press_a_key[left_spinner_column - press_a_key_column] == ' ' &&
+              press_a_key[right_spinner_column - press_a_key_column] == ' ');
 
 // Shows "[ ] Press A Key [ ]" on row 24 with two spinners until a key is pressed, and takes
 // one character of it.

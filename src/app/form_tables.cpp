@@ -1,8 +1,10 @@
 // The four questionnaires. Every field sits on the first dot of its bracket. The lines at
 // column 7 are 68 characters long but for the musician's row-21 line: 69, its last blank
 // covering the frame cell in column 75.
+#include <initializer_list>
+
 #include "app/background.h"
-#include "app/form.h"
+#include "app/form_table.h"
 
 namespace {
 
@@ -153,6 +155,18 @@ static_assert(covers_only_blank_cells(coder_lines, false));
 static_assert(covers_only_blank_cells(music_lines, true));
 static_assert(!covers_only_blank_cells(music_lines, false),
               "the musician's line reaches column 75");
+
+// The forms read every answer into one buffer of answer_size bytes: the largest length byte
+// of any field and the two bytes the line input puts before the text.
+constexpr int largest_length_byte(std::initializer_list<std::span<const Field>> tables) {
+  int largest = 0;
+  for (std::span<const Field> fields : tables)
+    for (const Field& field : fields)
+      largest = field.length_byte > largest ? field.length_byte : largest;
+  return largest;
+}
+static_assert(largest_length_byte({ansi_fields, vga_fields, coder_fields, music_fields}) + 2 ==
+              answer_size);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/answer_file.h"
-#include "app/form.h"
+#include "app/form_table.h"
 #include "app/prompts.h"
 #include "app/unsaved.h"
 #include "console/conio.h"
@@ -23,7 +23,7 @@ bool runform(const Form& form) {
   AnswerFile file = create_answer_file(form.filename);
   if (!file.failure.empty()) warnunsaved(file);
   for (const Field& field : form.fields) {
-    readans(answer.data(), field.size, field.column, field.row);
+    readans(answer.data(), field.length_byte, field.column, field.row);
     const bool was_fine = file.failure.empty();
     write_answer_line(file, field.format, answer.data());
     if (was_fine && !file.failure.empty()) warnunsaved(file);

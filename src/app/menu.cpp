@@ -46,19 +46,19 @@ void drawmenu() {
 }
 
 int selectapp() {
-  _setcursortype(0);
+  _setcursortype(_NOCURSOR);
   std::int16_t curchoice = 0;
   std::int16_t key = 0;
   color(white, black);
   for (;;) {
     if (static_cast<std::uint16_t>(key) == key_enter) {
-      _setcursortype(2);
+      _setcursortype(_NORMALCURSOR);
       return curchoice;
     }
     drawitem(curchoice);
-    while (bioskey(1) == 0) {
+    while (bioskey(_KEYBRD_READY) == 0) {
     }
-    key = static_cast<std::int16_t>(bioskey(0));
+    key = static_cast<std::int16_t>(bioskey(_KEYBRD_READ));
     const auto code = static_cast<std::uint16_t>(key);
     if (code == key_up || code == key_down) {
       color(light_grey, black);

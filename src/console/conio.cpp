@@ -7,6 +7,10 @@
 
 #include "console/console.h"
 
+static_assert(static_cast<int>(CursorType::hidden) == _NOCURSOR &&
+              static_cast<int>(CursorType::solid) == _SOLIDCURSOR &&
+              static_cast<int>(CursorType::normal) == _NORMALCURSOR);
+
 namespace {
 
 // How far behind its schedule a chain of delays may fall and still catch up: drawing between
@@ -160,27 +164,28 @@ int puttext(int left, int top, int right, int bottom, const void* cells) {
 }
 
 void _setcursortype(int type) {
-  if (type < 0 || type > 2) return;
+  if (type < _NOCURSOR || type > _NORMALCURSOR) return;
   m().cursor_type = static_cast<CursorType>(type);
   console::touch();
 }
 
 int bioskey(int cmd) {
-  if (cmd == 1) {
+  if (cmd == _KEYBRD_READY) {
+    Pacing& p = console::pacing();
     if (m().keys.empty()) {
       Backend& b = console::backend();
-      const bool spinning = m().empty_poll_generation == m().generation;
+      const bool spinning = p.empty_poll_generation == m().generation;
       b.present(m());
-      if (spinning) m().timeline_us = Machine::no_timeline;
+      if (spinning) p.end_delay_chain();
       b.wait_input(m(), b.now_us() + (spinning ? repeated_poll_block_us : first_poll_block_us));
     }
     if (m().keys.empty()) {
-      m().empty_poll_generation = m().generation;
+      p.empty_poll_generation = m().generation;
       return 0;
     }
     return m().keys.front();
   }
-  if (cmd != 0) return 0;
+  if (cmd != _KEYBRD_READ) return 0;
   console::wait_for_key();
   const std::uint16_t key = m().keys.front();
   m().keys.pop_front();
@@ -193,19 +198,20 @@ int getch() {
     m().pending_scan.reset();
     return scan;
   }
-  const int key = bioskey(0);
+  const int key = bioskey(_KEYBRD_READ);
   if ((key & 0xFF) == 0) m().pending_scan = static_cast<std::uint8_t>(key >> 8);
   return key & 0xFF;
 }
 
 void delay(unsigned ms) {
   Backend& b = console::backend();
+  Pacing& p = console::pacing();
   b.note_delay(ms);
-  m().empty_poll_generation = Machine::no_empty_poll;  // a poll after a delay is not spinning
+  p.empty_poll_generation = Pacing::no_empty_poll;  // a poll after a delay is not spinning
   const std::int64_t now = b.now_us();
-  const std::int64_t base = (now - m().timeline_us <= timeline_slack_us) ? m().timeline_us : now;
+  const std::int64_t base = (now - p.timeline_us <= timeline_slack_us) ? p.timeline_us : now;
   const std::int64_t due = base + static_cast<std::int64_t>(ms) * 1000;
-  m().timeline_us = due;
+  p.timeline_us = due;
   console::wait_until(due);
 }
 

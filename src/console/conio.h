@@ -16,7 +16,15 @@ int cputs(const char* s);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void clrscr();
 int puttext(int left, int top, int right, int bottom, const void* cells);
+// The cursor shapes of _setcursortype.
+inline constexpr int _NOCURSOR = 0;
+inline constexpr int _SOLIDCURSOR = 1;
+inline constexpr int _NORMALCURSOR = 2;
 void _setcursortype(int type);
+// The commands of bioskey, as the keyboard BIOS numbers them: read takes the oldest key from
+// the queue, waiting for one if need be; ready answers it without taking it, or 0 if none.
+inline constexpr int _KEYBRD_READ = 0;
+inline constexpr int _KEYBRD_READY = 1;
 int bioskey(int cmd);
 int getch();
 void delay(unsigned ms);

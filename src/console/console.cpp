@@ -8,6 +8,7 @@ namespace {
 
 struct Active {
   Machine machine{};
+  Pacing pacing{};
   Backend* backend{nullptr};
 };
 
@@ -20,6 +21,7 @@ Active& active() {
 
 void attach(Backend& b) {
   active().machine = Machine{};
+  active().pacing = Pacing{};
   active().backend = &b;
 }
 
@@ -27,12 +29,12 @@ void detach() {
   active().backend = nullptr;
 }
 
-bool attached() {
-  return active().backend != nullptr;
-}
-
 Machine& machine() {
   return active().machine;
+}
+
+Pacing& pacing() {
+  return active().pacing;
 }
 
 Backend& backend() {
@@ -53,7 +55,7 @@ void wait_until(std::int64_t deadline_us) {
 void wait_for_key() {
   Backend& b = backend();
   b.present(machine());
-  if (machine().keys.empty()) machine().timeline_us = Machine::no_timeline;
+  if (machine().keys.empty()) pacing().end_delay_chain();
   while (machine().keys.empty()) b.wait_input(machine(), std::numeric_limits<std::int64_t>::max());
 }
 

@@ -1,4 +1,5 @@
-// The one active console: its machine state and the backend that shows it. The conio calls
+// The one active console: its machine state, the pacing of its waits and the backend that
+// shows it. The conio calls
 // and the VGA primitives work on it.
 #pragma once
 
@@ -6,15 +7,17 @@
 
 #include "console/backend.h"
 #include "console/machine.h"
+#include "console/pacing.h"
 
 namespace console {
 
-// Makes `backend` show a freshly powered-on machine. The backend must outlive its use.
+// Makes `backend` show a freshly powered-on machine, its pacing fresh too. The backend must outlive
+// its use.
 void attach(Backend& backend);
 void detach();
-bool attached();
 
 Machine& machine();
+Pacing& pacing();
 Backend& backend();
 
 // Marks the screen changed, so the next present redraws.

@@ -19,4 +19,10 @@ std::optional<unsigned char> from_unicode(char32_t u);
 // 3. A table lookup: the renderer calls it for every cell it draws.
 std::size_t to_utf8(unsigned char c, char out[4]);
 
+// Whether `c` is one of the blank glyphs, 0x00, the space and 0xFF: a cell holding one shows
+// only its background, whatever its text colour and blink.
+constexpr bool is_blank(unsigned char c) {
+  return c == 0x00 || c == 0x20 || c == 0xFF;
+}
+
 }  // namespace cp437

@@ -7,11 +7,6 @@
 
 namespace {
 
-// A blank shows only its background: its text colour and blink make no difference.
-bool is_blank(std::uint8_t ch) {
-  return ch == 0x00 || ch == 0x20 || ch == 0xFF;
-}
-
 Rgb rgb_of(const Dac& dac, int colour) {
   const DacEntry& e = dac[dac_index_of_colour(colour)];
   return Rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
@@ -42,7 +37,8 @@ FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
   if (!a.known || !b.known || !(a.bg == b.bg)) return false;
-  if (is_blank(a.ch) && is_blank(b.ch)) return true;  // every blank glyph shows the same
+  if (cp437::is_blank(a.ch) && cp437::is_blank(b.ch))
+    return true;  // every blank glyph shows the same
   return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
 }
 
@@ -71,13 +67,13 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   std::optional<Look> blank;
   for (int i = 0; i < screen_columns * screen_rows && !blank; ++i) {
     const Look want = look_of(m, m.video[i]);
-    if (is_blank(want.ch) && !looks_alike(front_[i], want)) blank = want;
+    if (cp437::is_blank(want.ch) && !looks_alike(front_[i], want)) blank = want;
   }
   if (!blank) return false;
   // Every other cell must be blank in that colour too, or be written by this frame anyway.
   for (int i = 0; i < screen_columns * screen_rows; ++i) {
     const Look want = look_of(m, m.video[i]);
-    const bool erased = is_blank(want.ch) && want.bg == blank->bg;
+    const bool erased = cp437::is_blank(want.ch) && want.bg == blank->bg;
     if (!erased && looks_alike(front_[i], want)) return false;
   }
   Look sent = *blank;
@@ -90,7 +86,7 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   // The erased cells show their blanks; the rest are unknown now, so the frame writes them.
   for (int i = 0; i < screen_columns * screen_rows; ++i) {
     const Look want = look_of(m, m.video[i]);
-    front_[i] = is_blank(want.ch) && want.bg == blank->bg ? want : Look{};
+    front_[i] = cp437::is_blank(want.ch) && want.bg == blank->bg ? want : Look{};
   }
   return true;
 }
@@ -111,7 +107,7 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
       if (looks_alike(front_[i], want)) continue;
       if (out_x_ != x || out_y_ != y) append_position(x, y, out);
       Look sent = want;
-      if (is_blank(want.ch) && sgr_.known) {
+      if (cp437::is_blank(want.ch) && sgr_.known) {
         // Whatever text colour is current serves a blank: no SGR just for it.
         sent.fg = sgr_.fg;
         sent.blink = sgr_.blink;

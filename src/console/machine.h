@@ -1,5 +1,6 @@
 // The state of the text-mode PC behind the conio calls: video memory, the text window, the
-// cursor, the current attribute, the DAC, and the BIOS keyboard queue.
+// cursor, the current attribute, the DAC, and the BIOS keyboard queue. How its waits are
+// paced is console/pacing.h's.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +35,4 @@ struct Machine {
   std::optional<std::uint8_t> pending_scan{};
   // Bumped on every change that shows, so a backend can tell whether to redraw.
   std::uint64_t generation{0};
-  // Set when a read of the retrace flag slept until a retrace began: the next read sees it.
-  bool retrace_caught{false};
-  // The screen's generation when a key poll last found nothing, so that a poll can tell it
-  // follows an empty one with nothing drawn between them.
-  static constexpr std::uint64_t no_empty_poll = ~0ull;
-  std::uint64_t empty_poll_generation{no_empty_poll};
-  // When the last timed wait was due: chained delays keep their pace however long the
-  // drawing between them takes. Any other real wait ends the chain.
-  static constexpr std::int64_t no_timeline = INT64_MIN / 2;
-  std::int64_t timeline_us{no_timeline};
 };

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "console/attribute.h"
+#include "console/cp437.h"
 #include "console/keydecode.h"
 #include "console/machine.h"
 #include "console/utf8_probe.h"
@@ -94,8 +95,7 @@ class TtouIgnored {
 bool row_is_blank(const Machine& m, int row) {
   for (int x = 1; x <= screen_columns; ++x) {
     const Cell c = m.video[cell_index(x, row)];
-    const bool blank_glyph = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
-    if (!blank_glyph || attribute::background(c.attr) != 0) return false;
+    if (!cp437::is_blank(c.ch) || attribute::background(c.attr) != 0) return false;
   }
   return true;
 }

@@ -24,20 +24,20 @@ void dac_write_entry(int index, const std::uint8_t rgb[3]) {
 }
 
 bool vertical_retrace() {
-  Machine& m = console::machine();
+  Pacing& p = console::pacing();
   // A read that slept until a retrace began sees that retrace at its next read, however
   // late the sleep ended: a wake-up can come later than the short sync pulse lasts.
-  if (m.retrace_caught) {
-    m.retrace_caught = false;
+  if (p.retrace_caught) {
+    p.retrace_caught = false;
     return true;
   }
   const std::int64_t now = console::backend().now_us();
-  m.timeline_us = Machine::no_timeline;  // the display paces this wait, not the delays
+  p.end_delay_chain();  // the display paces this wait, not the delays
   if (in_retrace(now)) {
     console::wait_until(now + port_read_us);
     return true;
   }
   console::wait_until(next_retrace_start_us(now));
-  m.retrace_caught = true;
+  p.retrace_caught = true;
   return false;
 }

@@ -24,8 +24,6 @@ class AudioOutput {
   // Returns only once the last `fill` has ended; none comes after. Harmless when closed.
   void close();
 
-  bool is_open() const { return device_ != 0; }
-
  private:
   static void on_buffer(void* self, std::uint8_t* stream, int bytes);
 

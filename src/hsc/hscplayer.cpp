@@ -3,7 +3,7 @@
 #include <span>
 
 #include "hsc/audio_output.h"
-#include "hsc/card_test_seam.h"
+#include "hsc/card_search.h"
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
@@ -39,7 +39,7 @@ void tick_unheard(void* context) {
 bool detect(std::uint16_t base_port) {
   Player& p = player();
   p.card_port = 0;
-  if (hsc::take_card_detect_failure()) return false;
+  if (hsc::next_card_search_fails()) return false;
   const bool answers = base_port == 0 || base_port == emulated_card_port;
   if (!answers || !hsc::fm_card_passes_self_test(hsc::sample_rate_hz)) return false;
   p.card_port = emulated_card_port;

@@ -13,7 +13,7 @@ constexpr unsigned char last_pattern = 49;  // the format holds at most 50 patte
 }  // namespace
 
 std::size_t module_size(const unsigned char* module) {
-  const unsigned char* orders = module + instrument_table_bytes;
+  const unsigned char* orders = module + order_list_offset;
   std::size_t patterns = 1;  // the player always reads at least one pattern
   for (std::size_t i = 0; i < order_list_entries; ++i) {
     // The end mark 0xFF, like any entry past the last possible pattern, ends the list.

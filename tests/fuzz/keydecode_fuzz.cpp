@@ -1,7 +1,7 @@
-// libFuzzer harness for the key decoder; not part of the default build. Build and run:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     tests/fuzz/keydecode_fuzz.cpp src/console/keydecode.cpp src/console/cp437.cpp \
-//     -o keydecode_fuzz && ./keydecode_fuzz -max_total_time=60
+// libFuzzer harness for the key decoder, built with -DKYX_FUZZ=ON by clang:
+//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKYX_FUZZ=ON
+//   cmake --build build-fuzz --target keydecode_fuzz
+//   build-fuzz/tests/keydecode_fuzz -max_total_time=60
 // The first input byte picks UTF-8 or raw code page 437 input and where the bytes are split
 // into two reads; the rest is what the terminal sent.
 #include <cstddef>

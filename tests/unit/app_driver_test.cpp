@@ -8,11 +8,12 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/keycodes.h"
+#include "card_test_seam.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
-#include "hsc/card_test_seam.h"
 #include "screen_text.h"
 #include "temp_dir.h"
+#include "virtual_backend.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(DriverDeathTest, WithoutAnFmCardTheRunEndsAtOnceOnABlankScreen) {
       {
         VirtualBackend vc;
         std::atexit(report_screen);
-        hsc::make_next_card_detect_fail();
+        hsc_test::make_next_card_detect_fail();
         runapplication();
       },
       ::testing::ExitedWithCode(0), "blank=1 row1=\\[ +\\] row25=\\[ +\\]");
@@ -52,7 +53,7 @@ TEST_F(DriverDeathTest, TheLastItemGoesStraightToTheFarewell) {
       {
         VirtualBackend vc;
         std::atexit(report_screen);
-        vc.type_keys({0x4800, 0x1C0D});  // Up to "done", Enter
+        vc.type_keys({key_up, key_enter});  // Up to "done", Enter
         runapplication();
       },
       ::testing::ExitedWithCode(0),
@@ -64,9 +65,9 @@ TEST_F(DriverDeathTest, AFormIsFollowedByTheInstructionsAndTheFarewell) {
       {
         VirtualBackend vc;
         std::atexit(report_screen);
-        vc.type_keys({0x5000, 0x1C0D});  // the VGA artist form
+        vc.type_keys({key_down, key_enter});  // the VGA artist form
         for (int i = 0; i < 12; ++i) vc.type_text("\r");
-        vc.key_at(120'000, 0x3920);  // a key, long after the instructions are up
+        vc.key_at(120'000, key_space);  // a key, long after the instructions are up
         runapplication();
         // Not reached: the farewell ends the process.
         std::exit(3);
@@ -80,7 +81,7 @@ TEST_F(DriverDeathTest, AnAnswerFileThatCannotBeWrittenEndsTheRunWithStatus1) {
   EXPECT_EXIT(
       {
         VirtualBackend vc;
-        vc.type_keys({0x5000, 0x5000, 0x1C0D});
+        vc.type_keys({key_down, key_down, key_enter});
         for (int i = 0; i < 14; ++i) vc.type_text("\r");
         vc.type_text(" ");  // leaves the notice that shows the answers
         runapplication();

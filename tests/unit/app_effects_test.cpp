@@ -6,11 +6,12 @@
 
 #include "app/colours.h"
 #include "app/effects.h"
+#include "app/keycodes.h"
 #include "app/prompts.h"
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
+#include "virtual_backend.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::vector<std::string> spinner_frames(const VirtualBackend& vc) {
 
 TEST(Dofancywait, SpinsUntilAKeyAndTakesOneCharacter) {
   VirtualBackend vc;
-  vc.key_at(85 * 9 + 40, 0x1E61);  // during the tenth frame's wait
+  vc.key_at(85 * 9 + 40, key_a);  // during the tenth frame's wait
   dofancywait();
   EXPECT_EQ(screen_text(24, 28, 46), "[/] Press A Key [\\]") << "the tenth frame stays";
   EXPECT_EQ(spinner_frames(vc),
@@ -152,7 +153,7 @@ TEST(Dofancywait, AKeyAlreadyWaitingEndsItBeforeAnyFrame) {
     std::size_t left;
     bool scan_pending;
   };
-  for (const Case& c : {Case{{0x1C0D, 0x1E61}, 1, false}, Case{{0x4800}, 0, true}}) {
+  for (const Case& c : {Case{{key_enter, key_a}, 1, false}, Case{{key_up}, 0, true}}) {
     VirtualBackend vc;
     vc.type_keys(c.keys);
     dofancywait();

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "app/colours.h"
-#include "app/form.h"
+#include "app/form_table.h"
 #include "app/forms.h"
+#include "app/keycodes.h"
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "template.h"
+#include "virtual_backend.h"
 
 namespace {
 
@@ -27,39 +28,50 @@ struct Trade {
   const char* name;
   const Form& form;
   bool (*run)();
-  std::string empty_file;
-  std::size_t full_size;
+  // The file's lines with every answer empty: a heading, a blank line, one label a field.
+  std::vector<std::string> labels;
 };
 
 const std::string crlf = "\r\n";
 
-std::string lines(std::initializer_list<const char*> ls) {
-  std::string s;
-  for (const char* l : ls) s += std::string(l) + crlf;
+// The file a run of `t` writes: the heading, then each label followed by its answer.
+std::string expected_file(const Trade& t, const std::vector<std::string>& answers) {
+  EXPECT_EQ(t.labels.size(), answers.size() + 2);
+  std::string s = t.labels[0] + crlf + t.labels[1] + crlf;
+  for (std::size_t i = 0; i < answers.size() && i + 2 < t.labels.size(); ++i)
+    s += t.labels[i + 2] + answers[i] + crlf;
   return s;
 }
 
+std::vector<std::string> empty_answers(const Trade& t) {
+  return std::vector<std::string>(t.form.fields.size());
+}
+
 const Trade trades[] = {
-    {"ansi", ansi_form, ansi,
-     lines({"Kyx ANSI application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
-            "Phone: ", "Email address: ", "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ",
-            "References: ", "Last Words: "}),
-     353},
-    {"vga", vga_form, vga,
-     lines({"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ",
-            "Phone: ", "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ",
-            "Affils: ", "References: ", "Last Words: "}),
-     361},
-    {"coder", coder_form, coder,
-     lines({"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ",
-            "Phone: ", "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
-            "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}),
-     402},
-    {"music", music_form, music,
-     lines({"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
-            "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
-            "XM:    ", "Affils: ", "References: ", "Last Words: "}),
-     376},
+    {"ansi",
+     ansi_form,
+     ansi,
+     {"Kyx ANSI application", "",
+      "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ", "Email address: ",
+      "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ", "References: ", "Last Words: "}},
+    {"vga",
+     vga_form,
+     vga,
+     {"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ",
+      "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ", "Affils: ",
+      "References: ", "Last Words: "}},
+    {"coder",
+     coder_form,
+     coder,
+     {"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ", "Phone: ",
+      "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
+      "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}},
+    {"music",
+     music_form,
+     music,
+     {"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
+      "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
+      "XM:    ", "Affils: ", "References: ", "Last Words: "}},
 };
 
 struct FormsTest : InTempDir {
@@ -85,15 +97,18 @@ TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
       for (std::size_t i = 0; i < t.form.fields.size(); ++i) empty.type_text("\r");
       window(1, 1, 80, 24);
       EXPECT_TRUE(t.run());
-      EXPECT_EQ(read_file(t.form.filename), t.empty_file);
+      EXPECT_EQ(read_file(t.form.filename), expected_file(t, empty_answers(t)));
     }
     VirtualBackend full;
-    std::string expected;
-    for (const Field& f : t.form.fields) full.type_text(std::string(f.size + 5, 'x') + "\r");
+    std::vector<std::string> answers;  // each field filled to the brim: its length byte less one
+    for (const Field& f : t.form.fields) {
+      full.type_text(std::string(f.length_byte + 5, 'x') + "\r");
+      answers.emplace_back(f.length_byte - 1, 'x');
+    }
     window(1, 1, 80, 24);
     EXPECT_TRUE(t.run());
     const std::string file = read_file(t.form.filename);
-    EXPECT_EQ(file.size(), t.full_size);
+    EXPECT_EQ(file, expected_file(t, answers));
     EXPECT_NE(file.find("Last Words: " + std::string(50, 'x') + crlf), std::string::npos);
     EXPECT_NE(file.find(crlf + "Age: xx" + crlf), std::string::npos);
     EXPECT_EQ(full.keys_left(), 0u);
@@ -123,9 +138,10 @@ TEST_F(FormsTest, EveryFieldSitsOnTheFirstDotOfItsBracket) {
     EXPECT_EQ(brackets, static_cast<int>(t.form.fields.size())) << "every bracket is a field's";
     for (const Field& f : t.form.fields) {
       EXPECT_EQ(screen_char(f.column - 1, f.row), '[') << f.format;
-      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.size - 2), std::string(f.size - 1, '.'))
+      EXPECT_EQ(screen_text(f.row, f.column, f.column + f.length_byte - 2),
+                std::string(f.length_byte - 1, '.'))
           << f.format;
-      EXPECT_EQ(screen_char(f.column + f.size - 1, f.row), ']') << f.format;
+      EXPECT_EQ(screen_char(f.column + f.length_byte - 1, f.row), ']') << f.format;
     }
   }
 }
@@ -156,8 +172,9 @@ TEST_F(FormsTest, TheFormCoversTheFrameOnlyAtTheMusiciansRow21Cell) {
 TEST_F(FormsTest, ControlAndExtendedKeysInAFieldChangeNeitherTheScreenNorTheFile) {
   // Ctrl-J, Ctrl-G, Tab, Escape, NUL (Ctrl-2), Ctrl-A, a text byte below 0x20 and 0x7F, then
   // Alt+Enter, Alt+comma, Shift+Tab and Ctrl+F1.
-  const std::vector<std::uint16_t> noise{0x1C0A, 0x2207, 0x0F09, 0x011B, 0x0300, 0x1E01,
-                                         0x0001, 0x007F, 0x1C00, 0x3300, 0x0F00, 0x5E00};
+  const std::vector<std::uint16_t> noise{key_ctrl_enter, key_ctrl_g,    key_tab,       key_escape,
+                                         key_ctrl_2,     key_ctrl_a,    0x0001,        0x007F,
+                                         key_alt_enter,  key_alt_comma, key_shift_tab, key_ctrl_f1};
   struct Run {
     VideoMemory screen;
     std::string file;
@@ -170,9 +187,8 @@ TEST_F(FormsTest, ControlAndExtendedKeysInAFieldChangeNeitherTheScreenNorTheFile
     statusbar_row();
     window(1, 1, 80, 24);
     auto field = [&] {
-      for (std::uint16_t k : {std::uint16_t{0x2368}, std::uint16_t{0x0082}, std::uint16_t{0x1265},
-                              std::uint16_t{0x1579}, std::uint16_t{0x0E08}}) {
-        v.type_keys({k});
+      for (int k : {key_h, key_e_acute, key_e, key_y, key_backspace}) {
+        v.type_keys({static_cast<std::uint16_t>(k)});
         for (std::uint16_t n : between) v.type_keys({n});
       }
       v.type_text("\r");
@@ -185,10 +201,11 @@ TEST_F(FormsTest, ControlAndExtendedKeysInAFieldChangeNeitherTheScreenNorTheFile
     return Run{console::machine().video, read_file("ansi.app"), v.beeps()};
   };
   const Run plain = run({});
-  EXPECT_EQ(plain.file.substr(0, 37),
-            "Kyx ANSI application\r\n\r\nHandle: h\x82"
-            "e\r\n");
-  EXPECT_EQ(plain.file.size(), 179u);
+  std::vector<std::string> answers = empty_answers(trades[0]);
+  answers.front() = answers.back() =
+      "h\x82"
+      "e";
+  EXPECT_EQ(plain.file, expected_file(trades[0], answers));
   const Run noisy = run(noise);
   EXPECT_EQ(noisy.file, plain.file);
   EXPECT_TRUE(noisy.screen == plain.screen) << "the logo row now: " << screen_text(1);
@@ -200,7 +217,7 @@ TEST_F(FormsTest, ARunReplacesTheFileOfItsTradeAndLeavesTheOthers) {
   { std::ofstream("vga.app") << "keep me"; }
   for (int i = 0; i < 14; ++i) vc.type_text("\r");
   EXPECT_TRUE(coder());
-  EXPECT_EQ(read_file("coder.app").size(), 220u);
+  EXPECT_EQ(read_file("coder.app"), expected_file(trades[2], empty_answers(trades[2])));
   EXPECT_EQ(read_file("vga.app"), "keep me");
 }
 

@@ -9,12 +9,10 @@
 #include "app/statusbar.h"
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
+#include "virtual_backend.h"
 
 namespace {
-
-constexpr std::uint16_t key_escape = 0x011B, key_left = 0x4B00, key_right = 0x4D00, key_a = 0x1E61;
 
 struct MenuTest : ::testing::Test {
   VirtualBackend vc;
@@ -78,7 +76,7 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndEnterChooses) {
       {"five Downs come back", {key_down, key_down, key_down, key_down, key_down, key_enter}, 0},
       {"five Ups come back", {key_up, key_up, key_up, key_up, key_up, key_enter}, 0},
       {"other keys change nothing",
-       {key_down, key_escape, key_left, key_right, key_a, 0x3B00, 0x1C0A, key_enter},
+       {key_down, key_escape, key_left, key_right, key_a, key_f1, key_ctrl_enter, key_enter},
        1},
   };
   for (const Case& c : cases) {
@@ -112,7 +110,7 @@ TEST_F(MenuTest, WhileWaitingExactlyOneItemIsWhiteAndTheCursorHidden) {
   SetUp();
   w.key_at(1000, key_down);
   w.key_at(2000, key_down);
-  w.key_at(3000, 0x1F73);  // 's': read and ignored
+  w.key_at(3000, key_s);  // read and ignored
   w.key_at(4000, key_up);
   w.key_at(5000, key_enter);
   EXPECT_EQ(selectapp(), 1);

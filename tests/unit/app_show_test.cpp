@@ -9,13 +9,14 @@
 #include "app/closing.h"
 #include "app/colours.h"
 #include "app/intro.h"
+#include "app/keycodes.h"
 #include "app/statusbar.h"
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/dac.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
 #include "template.h"
+#include "virtual_backend.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const std::string status_text =
 TEST(Intro, EndsOnTheLogoAndTheMenuBoxWithTheLoginWiped) {
   VirtualBackend vc;
   opening();
-  vc.key_at(3000, 0x5000);  // Down, pressed during the intro, stays queued
+  vc.key_at(3000, key_down);  // Down, pressed during the intro, stays queued
   dialandconnect();
   for (int y = 1; y <= 11; ++y)
     for (int x = 1; x <= 80; ++x) {
@@ -104,7 +105,7 @@ TEST(Intro, TypesTheModemExchangeAndTheLogin) {
 TEST(Closing, InstructionsSweepInOverTheBackgroundThenWaitForAKey) {
   VirtualBackend vc;
   opening();
-  vc.key_at(10'000, 0x011B);  // Escape, pressed while the lines still sweep in
+  vc.key_at(10'000, key_escape);  // Escape, pressed while the lines still sweep in
   doinst();
   const char* first = "Okay, now the application is basically done...It is the file with the";
   EXPECT_EQ(screen_text(15, 7, 75), first);

@@ -7,8 +7,8 @@
 
 #include "console/conio.h"
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "screen_text.h"
+#include "virtual_backend.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "compose/module.h"
 #include "compose/score_check.h"
 #include "compose/score_parse.h"
+#include "hsc/tick_clock.h"
 #include "space.h"
 
 namespace {
@@ -26,6 +27,11 @@ constexpr std::size_t pattern_bytes = 1152;
 constexpr int patterns = 13;
 constexpr int orders = 26;
 
+// The embedded array has the layout's size, and the build's embedding step refuses a module
+// of any other.
+static_assert(sizeof SPACE == 16563);
+static_assert(patterns_at + patterns * pattern_bytes == sizeof SPACE);
+
 std::vector<std::uint8_t> space_bytes() {
   return {SPACE, SPACE + space_size};
 }
@@ -35,9 +41,7 @@ bool record_empty(int number) {
   return std::all_of(record, record + record_bytes, [](unsigned char b) { return b == 0; });
 }
 
-TEST(SpaceModule, HasTheSizeAndInstrumentsOfTheLayout) {
-  EXPECT_EQ(sizeof SPACE, 16563u);
-  EXPECT_EQ(patterns_at + patterns * pattern_bytes, sizeof SPACE);
+TEST(SpaceModule, HasTheInstrumentsOfTheLayout) {
   for (int number = 0; number < 128; ++number)
     EXPECT_EQ(record_empty(number), number > 10) << "instrument record " << number;
 }
@@ -79,7 +83,7 @@ TEST(SpaceModule, OnePassLastsOneToTwoMinutes) {
       ticks += ticks_per_row;
     }
   }
-  const double seconds = ticks / 18.2;
+  const double seconds = ticks / hsc::tick_hz;
   EXPECT_GE(seconds, 60.0);
   EXPECT_LE(seconds, 120.0);
 }
@@ -90,7 +94,7 @@ TEST(SpaceModule, IsWhatTheComposerMakesOfTheScore) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   const compose::ParsedScore parsed = compose::parse_score(text);
   ASSERT_TRUE(parsed.problems.empty()) << parsed.problems.front().what;
-  const std::vector<compose::Problem> unsound = compose::check_score(parsed.score);
+  const std::vector<tools::Problem> unsound = compose::check_score(parsed.score);
   ASSERT_TRUE(unsound.empty()) << unsound.front().what;
   const compose::Module module = compose::build_module(parsed.score);
   EXPECT_TRUE(std::equal(module.begin(), module.end(), SPACE, SPACE + space_size));
@@ -233,7 +237,7 @@ std::string whole_score(const WholeScore& w) {
   return text + "\n";
 }
 
-std::vector<compose::Problem> check(const WholeScore& w) {
+std::vector<tools::Problem> check(const WholeScore& w) {
   const compose::ParsedScore parsed = compose::parse_score(whole_score(w));
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front().what;
   return compose::check_score(parsed.score);
@@ -264,7 +268,7 @@ class ScoreWholeProblem : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(ScoreWholeProblem, IsReported) {
   const WholeCase& c = GetParam();
-  const std::vector<compose::Problem> problems = check(c.score);
+  const std::vector<tools::Problem> problems = check(c.score);
   ASSERT_EQ(problems.size(), 1u) << problems.back().what;
   EXPECT_EQ(problems[0].line, c.line);
   EXPECT_NE(problems[0].what.find(c.what), std::string::npos) << problems[0].what;
@@ -322,7 +326,7 @@ class ModuleOffLayout : public testing::TestWithParam<ModuleCase> {};
 TEST_P(ModuleOffLayout, IsRefused) {
   std::vector<std::uint8_t> bytes = space_bytes();
   bytes[GetParam().at] = GetParam().value;
-  const std::vector<compose::Problem> problems = compose::check_module(bytes);
+  const std::vector<tools::Problem> problems = compose::check_module(bytes);
   ASSERT_FALSE(problems.empty());
   EXPECT_NE(problems[0].what.find(GetParam().what), std::string::npos) << problems[0].what;
 }

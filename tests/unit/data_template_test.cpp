@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/attribute.h"
+#include "console/cp437.h"
 #include "template.h"
 
 namespace {
@@ -50,9 +52,8 @@ TemplateCell template_cell(int column, int row) {
 
 // Shows something: not one of the blank glyphs, and a text colour unlike the background.
 bool visible(TemplateCell cell) {
-  const bool blank_glyph =
-      cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-  return !blank_glyph && (cell.attribute & 0x0F) != ((cell.attribute >> 4) & 0x07);
+  return !cp437::is_blank(cell.character) &&
+         attribute::foreground(cell.attribute) != attribute::background(cell.attribute);
 }
 
 TEST(Template, LowerAreaIsBlankButForItsFrame) {
@@ -164,7 +165,7 @@ TEST(ArtConverter, ConvertsEachCellToItsGlyphAndAttribute) {
 
   const artconv::ParsedArt art = artconv::parse_art(source.text());
 
-  ASSERT_TRUE(art.problems.empty()) << artconv::describe(art.problems.front(), "source");
+  ASSERT_TRUE(art.problems.empty()) << tools::describe(art.problems.front(), "source");
   EXPECT_TRUE(artconv::check_layout(art.screen).empty());
   for (const Case& c : cases) {
     const artconv::Cell cell = artconv::cell_at(art.screen, c.column, c.row);
@@ -206,7 +207,7 @@ TEST(ArtConverter, LayoutCheckNamesTheOneCellThatLeavesTheLayout) {
     const artconv::ParsedArt art = artconv::parse_art(source.text());
     ASSERT_TRUE(art.problems.empty());
 
-    const std::vector<artconv::Problem> problems = artconv::check_layout(art.screen);
+    const std::vector<tools::Problem> problems = artconv::check_layout(art.screen);
 
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].column, c.column);
@@ -254,7 +255,7 @@ TEST(ArtConverter, RefusesAMalformedSourceNamingWhereAndWhat) {
     const artconv::ParsedArt art = artconv::parse_art(source.text());
 
     ASSERT_FALSE(art.problems.empty());
-    const artconv::Problem& first = art.problems.front();
+    const tools::Problem& first = art.problems.front();
     EXPECT_EQ(first.line, c.line);
     EXPECT_EQ(first.row, c.row);
     EXPECT_EQ(first.column, c.column);
@@ -263,9 +264,9 @@ TEST(ArtConverter, RefusesAMalformedSourceNamingWhereAndWhat) {
 }
 
 TEST(ArtConverter, DescribesAProblemByLineRowAndColumn) {
-  EXPECT_EQ(artconv::describe({7, 5, 10, "U+2605 has no code page 437 form"}, "t.art"),
+  EXPECT_EQ(tools::describe({7, 5, 10, "U+2605 has no code page 437 form"}, "t.art"),
             "t.art:7: row 5, column 10: U+2605 has no code page 437 form");
-  EXPECT_EQ(artconv::describe({0, 0, 0, "no [background] block"}, "t.art"),
+  EXPECT_EQ(tools::describe({0, 0, 0, "no [background] block"}, "t.art"),
             "t.art: no [background] block");
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "hsc/card_test_seam.h"
+#include "card_test_seam.h"
 #include "hsc/hsc.h"
 #include "hsc/hscplayer.h"
 #include "hsc/playback.h"
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, CardDetect,
                                          DetectCase{0x220, false}));
 
 TEST(CardDetectSeam, FailsOnceWhenAsked) {
-  hsc::make_next_card_detect_fail();
+  hsc_test::make_next_card_detect_fail();
   EXPECT_FALSE(HSCPLAYER(HscCode::HSC_DETECT));
   EXPECT_TRUE(HSCPLAYER(HscCode::HSC_DETECT));
 }
@@ -44,7 +44,7 @@ TEST(StartDaTunesDeathTest, EndsTheProcessWithStatus0WithoutACard) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        hsc::make_next_card_detect_fail();
+        hsc_test::make_next_card_detect_fail();
         startdatunes();
         std::_Exit(3);  // reached only if startdatunes returned
       },

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "hsc/silent_ticker.h"
+#include "hsc/tick_clock.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(SilentTicker, TicksOnTimeAndNoneRunsAfterTheStop) {
   // Tick 0 at once, then 18.2065 a second, to absolute deadlines: however long the sleep
   // really took, the count matches it.
   const int ticks = counter.ticks;
-  const int due = static_cast<int>(elapsed_s * 1'193'182.0 / 65'536.0) + 1;
+  const int due = static_cast<int>(elapsed_s * hsc::tick_hz) + 1;
   EXPECT_GE(ticks, 17);
   EXPECT_NEAR(ticks, due, 1);
   EXPECT_FALSE(counter.in_tick);

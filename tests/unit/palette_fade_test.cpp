@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/retrace.h"
-#include "console/virtual_backend.h"
 #include "palette/palette.h"
+#include "virtual_backend.h"
 
 namespace {
 

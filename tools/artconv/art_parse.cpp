@@ -6,6 +6,7 @@
 #include <string>
 
 #include "artconv/utf8.h"
+#include "common/hex_digit.h"
 #include "console/cp437.h"
 
 namespace artconv {
@@ -37,13 +38,6 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
-std::optional<int> hex_digit(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return std::nullopt;
-}
-
 std::string show_code_point(char32_t c) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
@@ -60,13 +54,13 @@ std::optional<std::string> store(Block block, char32_t c, Cell& cell) {
       }
       return show_code_point(c) + " has no code page 437 form";
     case Block::foreground:
-      if (const auto digit = hex_digit(c)) {
+      if (const auto digit = tools::hex_digit(c)) {
         cell.attribute = static_cast<std::uint8_t>((cell.attribute & 0xF0) | *digit);
         return std::nullopt;
       }
       return show_code_point(c) + " is not a foreground colour (a hex digit 0-F)";
     case Block::background:
-      if (const auto digit = hex_digit(c)) {
+      if (const auto digit = tools::hex_digit(c)) {
         cell.attribute = static_cast<std::uint8_t>((cell.attribute & 0x0F) | (*digit << 4));
         return std::nullopt;
       }
@@ -100,7 +94,7 @@ class Parser {
   }
 
  private:
-  void add(Problem problem) { result_.problems.push_back(std::move(problem)); }
+  void add(tools::Problem problem) { result_.problems.push_back(std::move(problem)); }
 
   void take_line(int line_number, std::string_view line) {
     if (line.empty() || line.front() == '#') return;

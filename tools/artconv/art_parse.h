@@ -18,15 +18,15 @@
 #include <string_view>
 #include <vector>
 
-#include "artconv/problem.h"
 #include "artconv/screen.h"
+#include "common/problem.h"
 
 namespace artconv {
 
 struct ParsedArt {
   Screen screen{};
   std::array<int, screen_rows> glyph_row_line{};  // source line of each glyph row, 0 if absent
-  std::vector<Problem> problems;                  // empty when the source is well formed
+  std::vector<tools::Problem> problems;           // empty when the source is well formed
 };
 
 ParsedArt parse_art(std::string_view source);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console/cp437.h"
+
 namespace artconv {
 namespace {
 
@@ -24,13 +26,12 @@ bool is_frame_cell(int column, int row) {
 }
 
 bool shows_glyph(Cell cell) {
-  const bool blank_glyph =
-      cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-  return !blank_glyph && foreground(cell.attribute) != background(cell.attribute);
+  return !cp437::is_blank(cell.character) &&
+         attribute::foreground(cell.attribute) != attribute::background(cell.attribute);
 }
 
-std::vector<Problem> check_layout(const Screen& screen) {
-  std::vector<Problem> problems;
+std::vector<tools::Problem> check_layout(const Screen& screen) {
+  std::vector<tools::Problem> problems;
   for (int row = lower_area_first_row; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const Cell cell = cell_at(screen, column, row);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "artconv/problem.h"
 #include "artconv/screen.h"
+#include "common/problem.h"
 
 namespace artconv {
 
@@ -44,6 +44,6 @@ bool is_frame_cell(int column, int row);
 bool shows_glyph(Cell cell);
 
 // Every way in which the lower area leaves its layout, cell by cell; rows 1 to 12 are free.
-std::vector<Problem> check_layout(const Screen& screen);
+std::vector<tools::Problem> check_layout(const Screen& screen);
 
 }  // namespace artconv

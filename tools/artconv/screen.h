@@ -1,18 +1,13 @@
 // The background screen as the program copies it to the text screen: 80 columns by 24 rows
-// of cells, row by row, each cell a character byte (code page 437) and an attribute byte.
-//
-// The attribute byte:
-//
-//    7   6   5   4   3   2   1   0
-//  +---+-----------+---------------+
-//  | B | background|  foreground   |
-//  +---+-----------+---------------+
-//   B: blink
+// of cells, row by row, each cell a character byte (code page 437) and an attribute byte
+// (console/attribute.h shows its fields).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "console/attribute.h"
 
 namespace artconv {
 
@@ -30,13 +25,6 @@ struct Cell {
 
 // A space in light grey on black, what a cleared text screen holds.
 inline constexpr Cell blank_cell{0x20, 0x07};
-
-constexpr int foreground(std::uint8_t attribute) {
-  return attribute & 0x0F;
-}
-constexpr int background(std::uint8_t attribute) {
-  return (attribute >> 4) & 0x07;
-}
 
 // Byte offset of the cell at a 1-based column and row.
 constexpr std::size_t cell_offset(int column, int row) {

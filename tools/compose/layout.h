@@ -1,33 +1,32 @@
-// The module layout the program embeds: an HSC-Tracker module of exactly 11 instruments,
-// 13 patterns and 26 order entries, 16,563 bytes in all.
+// The module layout the program embeds: an HSC-Tracker module (hsc/module_layout.h) of
+// exactly 11 instruments, 13 patterns and 26 order entries, 16,563 bytes in all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "hsc/module_layout.h"
+
 namespace compose {
 
-inline constexpr int channel_count = 9;
-inline constexpr int row_count = 64;  // rows in every pattern
+using hsc::cell_bytes;
+using hsc::channel_count;
+using hsc::instrument_record_bytes;
+using hsc::instrument_records;
+using hsc::instrument_table_offset;
+using hsc::order_end;
+using hsc::order_list_entries;
+using hsc::order_list_offset;
+using hsc::pattern_bytes;
+using hsc::patterns_offset;
+using hsc::row_count;
 
-inline constexpr int instrument_records = 128;
-inline constexpr int instrument_record_bytes = 12;
 inline constexpr int instruments_defined = 11;  // records 0-10; 11-127 stay zero
 inline constexpr int pattern_count = 13;
 inline constexpr int order_entries = 26;  // played in turn, then the end mark
 
-inline constexpr std::size_t instruments_offset = 0;
-inline constexpr std::size_t instruments_bytes = instrument_records * instrument_record_bytes;
-inline constexpr std::size_t order_offset = instruments_offset + instruments_bytes;
-inline constexpr std::size_t order_bytes = 51;
-inline constexpr std::size_t patterns_offset = order_offset + order_bytes;
-inline constexpr std::size_t cell_bytes = 2;  // note byte, effect byte
-inline constexpr std::size_t pattern_bytes = row_count * channel_count * cell_bytes;
 inline constexpr std::size_t module_bytes = patterns_offset + pattern_count * pattern_bytes;
 static_assert(module_bytes == 16563);
-
-// The order list ends with this mark; the player then goes back to entry 0.
-inline constexpr std::uint8_t order_end = 0xFF;
 
 // The note byte of a cell: 0 plays nothing, 1-96 play a note (octaves 0-7 of 12 semitones,
 // 1 being C of octave 0), 0x7F releases the note that sounds, and a byte with bit 7 set

@@ -55,11 +55,11 @@ Module build_module(const Score& score) {
   for (const Instrument& ins : score.instruments) {
     const auto record = instrument_record(ins);
     std::copy(record.begin(), record.end(),
-              module.begin() +
-                  static_cast<std::ptrdiff_t>(
-                      instruments_offset + static_cast<std::size_t>(ins.number) * record.size()));
+              module.begin() + static_cast<std::ptrdiff_t>(instrument_table_offset +
+                                                           static_cast<std::size_t>(ins.number) *
+                                                               record.size()));
   }
-  auto order = module.begin() + static_cast<std::ptrdiff_t>(order_offset);
+  auto order = module.begin() + static_cast<std::ptrdiff_t>(order_list_offset);
   for (int number : score.order) *order++ = static_cast<std::uint8_t>(number);
   *order = order_end;  // the rest of the list stays 0 and is never reached
   for (const Pattern& pattern : score.patterns) {
@@ -76,8 +76,8 @@ Module build_module(const Score& score) {
   return module;
 }
 
-std::vector<Problem> check_module(std::span<const std::uint8_t> bytes) {
-  std::vector<Problem> problems;
+std::vector<tools::Problem> check_module(std::span<const std::uint8_t> bytes) {
+  std::vector<tools::Problem> problems;
   auto add = [&](std::string what) { problems.push_back({0, "module: " + std::move(what)}); };
   if (bytes.size() != module_bytes) {
     add(std::to_string(bytes.size()) + " bytes instead of " + std::to_string(module_bytes));
@@ -85,14 +85,14 @@ std::vector<Problem> check_module(std::span<const std::uint8_t> bytes) {
   }
   for (int number = 0; number < instrument_records; ++number) {
     const auto record = bytes.subspan(
-        instruments_offset + static_cast<std::size_t>(number) * instrument_record_bytes,
+        instrument_table_offset + static_cast<std::size_t>(number) * instrument_record_bytes,
         instrument_record_bytes);
     if (number < instruments_defined && all_zero(record))
       add("instrument record " + std::to_string(number) + " is empty");
     if (number >= instruments_defined && !all_zero(record))
       add("instrument record " + std::to_string(number) + " should be empty");
   }
-  const auto order = bytes.subspan(order_offset, order_bytes);
+  const auto order = bytes.subspan(order_list_offset, order_list_entries);
   std::array<bool, pattern_count> played{};
   for (int entry = 0; entry < order_entries; ++entry) {
     const std::uint8_t number = order[static_cast<std::size_t>(entry)];

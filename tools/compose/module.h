@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "compose/problem.h"
+#include "common/problem.h"
 #include "compose/score.h"
 
 namespace compose {
@@ -39,6 +39,6 @@ Module build_module(const Score& score);
 // Problems with bytes that should be a module in the program's layout: its size, the
 // instrument records in use and the empty ones, the order list and its end mark, and every
 // pattern cell. Empty for a sound module.
-std::vector<Problem> check_module(std::span<const std::uint8_t> bytes);
+std::vector<tools::Problem> check_module(std::span<const std::uint8_t> bytes);
 
 }  // namespace compose

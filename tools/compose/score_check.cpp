@@ -16,7 +16,7 @@ const Pattern* find_pattern(const Score& score, int number) {
   return nullptr;
 }
 
-void check_instruments(const Score& score, std::vector<Problem>& problems) {
+void check_instruments(const Score& score, std::vector<tools::Problem>& problems) {
   for (int number = 0; number < instruments_defined; ++number) {
     const auto found = std::find_if(score.instruments.begin(), score.instruments.end(),
                                     [&](const Instrument& ins) { return ins.number == number; });
@@ -35,7 +35,7 @@ void check_instruments(const Score& score, std::vector<Problem>& problems) {
   }
 }
 
-void check_patterns_and_order(const Score& score, std::vector<Problem>& problems) {
+void check_patterns_and_order(const Score& score, std::vector<tools::Problem>& problems) {
   for (int number = 0; number < pattern_count; ++number) {
     if (find_pattern(score, number) == nullptr) {
       problems.push_back({0, "pattern " + std::to_string(number) + " is not written (the " +
@@ -120,7 +120,7 @@ bool play_row(const Row& row, int line, PlayerState& state, bool& sets_speed) {
 
 // Plays the order list once, as the player does, and compares where it ends with where it
 // started: what differs would make every later pass sound unlike the first.
-void check_loop(const Score& score, std::vector<Problem>& problems) {
+void check_loop(const Score& score, std::vector<tools::Problem>& problems) {
   const PlayerState start = start_state();
   PlayerState state = start;
   bool first_row_sets_speed = false;
@@ -166,8 +166,8 @@ void check_loop(const Score& score, std::vector<Problem>& problems) {
 
 }  // namespace
 
-std::vector<Problem> check_score(const Score& score) {
-  std::vector<Problem> problems;
+std::vector<tools::Problem> check_score(const Score& score) {
+  std::vector<tools::Problem> problems;
   check_instruments(score, problems);
   check_patterns_and_order(score, problems);
   check_loop(score, problems);

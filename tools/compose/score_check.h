@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "compose/problem.h"
+#include "common/problem.h"
 #include "compose/score.h"
 
 namespace compose {
 
-std::vector<Problem> check_score(const Score& score);
+std::vector<tools::Problem> check_score(const Score& score);
 
 }  // namespace compose

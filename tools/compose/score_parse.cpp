@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/hex_digit.h"
 #include "compose/effects.h"
 
 namespace compose {
@@ -63,20 +64,13 @@ std::optional<int> parse_decimal(std::string_view word, int max) {
   return value;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Exactly two hex digits.
 std::optional<std::uint8_t> parse_hex_byte(std::string_view word) {
   if (word.size() != 2) return std::nullopt;
-  const int high = hex_digit(word[0]);
-  const int low = hex_digit(word[1]);
-  if (high < 0 || low < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(high << 4 | low);
+  const std::optional<int> high = tools::hex_digit(static_cast<unsigned char>(word[0]));
+  const std::optional<int> low = tools::hex_digit(static_cast<unsigned char>(word[1]));
+  if (!high || !low) return std::nullopt;
+  return static_cast<std::uint8_t>(*high << 4 | *low);
 }
 
 std::string quoted(std::string_view word) {
@@ -103,6 +97,108 @@ std::uint8_t* operator_register(OperatorRegisters& regs, std::size_t index) {
                                         &regs.regE0};
   return slots[index];
 }
+
+// The "mod ... car ... C0=.. fine=.." part of an instrument line, read one setting a word:
+// a section word, fine tuning, the channel's C0, or one operator register.
+class InstrumentSettings {
+ public:
+  InstrumentSettings(Instrument& ins, int line, std::vector<tools::Problem>& problems)
+      : ins_(ins),
+        line_(line),
+        problems_(problems),
+        who_("instrument " + std::to_string(ins.number) + ": ") {}
+
+  // Reads every word into the instrument; false if any is wrong or a setting is missing.
+  bool read(const std::vector<std::string_view>& words) {
+    for (std::string_view word : words) setting(word);
+    require_all();
+    return sound_;
+  }
+
+ private:
+  enum class Section { none, modulator, carrier };
+
+  void fail(std::string what) {
+    problems_.push_back({line_, who_ + what});
+    sound_ = false;
+  }
+
+  void setting(std::string_view word) {
+    if (word == "mod" || word == "car") {
+      section_ = word == "mod" ? Section::modulator : Section::carrier;
+      return;
+    }
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos)
+      return fail("expected mod, car or <register>=<value>, found " + quoted(word));
+    const std::string key = upper(word.substr(0, equals));
+    const std::string_view value = word.substr(equals + 1);
+    if (key == "FINE") return fine(value);
+    const std::optional<std::uint8_t> byte = parse_hex_byte(value);
+    if (!byte) return fail(key + "=" + std::string{value} + ": a register value is two hex digits");
+    if (key == "C0") return c0(value, *byte);
+    operator_register_setting(key, value, *byte);
+  }
+
+  void fine(std::string_view value) {
+    const std::optional<int> fine = parse_decimal(value, fine_up_max);
+    if (!fine)
+      fail("fine=" + std::string{value} + ": fine tuning runs from 0 to 15");
+    else
+      ins_.fine_up = static_cast<std::uint8_t>(*fine);
+    if (fine_seen_) fail("fine is given twice");
+    fine_seen_ = true;
+  }
+
+  void c0(std::string_view value, std::uint8_t byte) {
+    if (byte > feedback_connection_mask)
+      fail("C0=" + std::string{value} +
+           ": only feedback (bits 3-1) and connection (bit 0) exist, 00 to 0F");
+    if (c0_seen_) fail("C0 is given twice");
+    ins_.regC0 = byte;
+    c0_seen_ = true;
+  }
+
+  void operator_register_setting(const std::string& key, std::string_view value,
+                                 std::uint8_t byte) {
+    const auto name =
+        std::find(operator_register_names.begin(), operator_register_names.end(), key);
+    if (name == operator_register_names.end())
+      return fail("unknown register " + quoted(key) + " (operators have 20, 40, 60, 80, E0)");
+    if (section_ == Section::none) return fail("register " + key + " must follow mod or car");
+    const auto index = static_cast<std::size_t>(name - operator_register_names.begin());
+    const bool modulator = section_ == Section::modulator;
+    std::array<bool, 5>& seen = modulator ? mod_seen_ : car_seen_;
+    const std::string op_name = modulator ? "modulator" : "carrier";
+    if (seen[index]) fail(op_name + " register " + key + " is given twice");
+    seen[index] = true;
+    if (key == "E0" && byte > waveform_max)
+      fail(op_name + " E0=" + std::string{value} + ": the chip has waveforms 00 to 03");
+    *operator_register(modulator ? ins_.modulator : ins_.carrier, index) = byte;
+  }
+
+  void require_all() {
+    for (std::size_t i = 0; i < operator_register_names.size(); ++i) {
+      if (!mod_seen_[i])
+        fail("modulator register " + std::string{operator_register_names[i]} + " is missing");
+      if (!car_seen_[i])
+        fail("carrier register " + std::string{operator_register_names[i]} + " is missing");
+    }
+    if (!c0_seen_) fail("C0 (feedback and connection) is missing");
+    if (!fine_seen_) fail("fine is missing");
+  }
+
+  Instrument& ins_;
+  int line_;
+  std::vector<tools::Problem>& problems_;
+  std::string who_;
+  Section section_ = Section::none;
+  std::array<bool, 5> mod_seen_{};
+  std::array<bool, 5> car_seen_{};
+  bool c0_seen_ = false;
+  bool fine_seen_ = false;
+  bool sound_ = true;
+};
 
 class Parser {
  public:
@@ -142,90 +238,8 @@ class Parser {
     if (words.size() < 3)
       return problem("instrument " + std::to_string(ins.number) + " needs a name");
     ins.name = std::string{words[2]};
-    if (read_settings(ins, {words.begin() + 3, words.end()}))
+    if (InstrumentSettings(ins, line_, out_.problems).read({words.begin() + 3, words.end()}))
       out_.score.instruments.push_back(std::move(ins));
-  }
-
-  // The "mod ... car ... C0=.. fine=.." part of an instrument line; false if it is wrong.
-  bool read_settings(Instrument& ins, std::vector<std::string_view> words) {
-    const std::string who = "instrument " + std::to_string(ins.number) + ": ";
-    enum class Section { none, modulator, carrier };
-    Section section = Section::none;
-    std::array<bool, 5> mod_seen{};
-    std::array<bool, 5> car_seen{};
-    bool c0_seen = false;
-    bool fine_seen = false;
-    bool sound = true;
-    auto fail = [&](std::string what) {
-      problem(who + what);
-      sound = false;
-    };
-    for (std::string_view word : words) {
-      if (word == "mod" || word == "car") {
-        section = word == "mod" ? Section::modulator : Section::carrier;
-        continue;
-      }
-      const std::size_t equals = word.find('=');
-      if (equals == std::string_view::npos) {
-        fail("expected mod, car or <register>=<value>, found " + quoted(word));
-        continue;
-      }
-      const std::string key = upper(word.substr(0, equals));
-      const std::string_view value = word.substr(equals + 1);
-      if (key == "FINE") {
-        const std::optional<int> fine = parse_decimal(value, fine_up_max);
-        if (!fine)
-          fail("fine=" + std::string{value} + ": fine tuning runs from 0 to 15");
-        else
-          ins.fine_up = static_cast<std::uint8_t>(*fine);
-        if (fine_seen) fail("fine is given twice");
-        fine_seen = true;
-        continue;
-      }
-      const std::optional<std::uint8_t> byte = parse_hex_byte(value);
-      if (!byte) {
-        fail(key + "=" + std::string{value} + ": a register value is two hex digits");
-        continue;
-      }
-      if (key == "C0") {
-        if (*byte > feedback_connection_mask)
-          fail("C0=" + std::string{value} +
-               ": only feedback (bits 3-1) and connection (bit 0) exist, 00 to 0F");
-        if (c0_seen) fail("C0 is given twice");
-        ins.regC0 = *byte;
-        c0_seen = true;
-        continue;
-      }
-      const auto name =
-          std::find(operator_register_names.begin(), operator_register_names.end(), key);
-      if (name == operator_register_names.end()) {
-        fail("unknown register " + quoted(key) + " (operators have 20, 40, 60, 80, E0)");
-        continue;
-      }
-      if (section == Section::none) {
-        fail("register " + key + " must follow mod or car");
-        continue;
-      }
-      const auto index = static_cast<std::size_t>(name - operator_register_names.begin());
-      std::array<bool, 5>& seen = section == Section::modulator ? mod_seen : car_seen;
-      const char* op_name = section == Section::modulator ? "modulator" : "carrier";
-      if (seen[index]) fail(std::string{op_name} + " register " + key + " is given twice");
-      seen[index] = true;
-      if (key == "E0" && *byte > waveform_max)
-        fail(std::string{op_name} + " E0=" + std::string{value} +
-             ": the chip has waveforms 00 to 03");
-      OperatorRegisters& regs = section == Section::modulator ? ins.modulator : ins.carrier;
-      *operator_register(regs, index) = *byte;
-    }
-    for (std::size_t i = 0; i < operator_register_names.size(); ++i) {
-      if (!mod_seen[i])
-        fail("modulator register " + std::string{operator_register_names[i]} + " is missing");
-      if (!car_seen[i])
-        fail("carrier register " + std::string{operator_register_names[i]} + " is missing");
-    }
-    if (!c0_seen) fail("C0 (feedback and connection) is missing");
-    if (!fine_seen) fail("fine is missing");
-    return sound;
   }
 
   void pattern(const std::vector<std::string_view>& words) {

@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "compose/problem.h"
+#include "common/problem.h"
 #include "compose/score.h"
 
 namespace compose {
 
 struct ParsedScore {
   Score score;
-  std::vector<Problem> problems;  // empty when every line was understood
+  std::vector<tools::Problem> problems;  // empty when every line was understood
 };
 
 // Reads every line and reports every line it cannot understand. Whether the score is

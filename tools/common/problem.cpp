@@ -1,6 +1,6 @@
-#include "artconv/problem.h"
+#include "common/problem.h"
 
-namespace artconv {
+namespace tools {
 
 std::string describe(const Problem& problem, std::string_view source_name) {
   std::string text{source_name};
@@ -14,4 +14,4 @@ std::string describe(const Problem& problem, std::string_view source_name) {
   return text + problem.what;
 }
 
-}  // namespace artconv
+}  // namespace tools

@@ -12,7 +12,7 @@ struct FormLine {
 };
 
 struct Field {
-  int size{0};  // the length byte: the field takes size - 1 characters
+  int length_byte{0};  // the field takes length_byte - 1 characters
   int column{0};
   int row{0};
   const char* format{""};  // the line written to the file; "%s" is the answer
