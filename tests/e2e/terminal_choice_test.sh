@@ -5,15 +5,12 @@
 # file.
 source "$(dirname "$0")/lib.sh"
 
-# run_to TEXT [env assignments...]: a fresh run with the options in RUN_AFTER, until TEXT shows.
-# Each run has a tmux server of its own: one started on the socket of a server still
-# shutting down can fail.
-runs=0
+# run_to TEXT [env assignments...]: a fresh run with the options in RUN_AFTER, until TEXT
+# shows.
 run_to() {
   local text=$1
   shift
   t kill-server 2>/dev/null || true
-  SOCKET="$WORK/tmux-$((++runs)).sock"
   rm -f "$WORK/status" "$WORK/stty"
   start 80 25 "$@"
   wait_for "$text" 20
