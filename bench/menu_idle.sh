@@ -5,7 +5,8 @@
 #    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds).
 #  - bytes written to the terminal from the start to the finished menu screen, and for one
 #    full repaint of that screen (after a resize signal), logged with script(1).
-# Runs three times and prints the medians.
+# Runs three times and prints the medians. The program runs with the options in ARGS
+# (e.g. ARGS=--mute) and the environment's SDL_AUDIODRIVER.
 set -euo pipefail
 BUILD=${1:-build}
 KYXAPP=$(cd "$(dirname "$0")/.." && pwd)/$BUILD/kyxapp
@@ -22,13 +23,13 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for run in $(seq "$RUNS"); do
   rm -f "$WORK/typescript"
   tmux -S "$SOCKET" -f /dev/null new-session -d -s b -x 80 -y 25 -c "$WORK" \
-    "env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 script -q -f -c '$KYXAPP' '$WORK/typescript'"
+    "env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 script -q -f -c '$KYXAPP ${ARGS:-}' '$WORK/typescript'"
   for _ in $(seq 200); do
     tmux -S "$SOCKET" capture-pane -p -t b | grep -qF "EyE am done!" && break
     sleep 0.1
   done
   sleep 0.5
-  pid=$(pgrep -n -f "^$KYXAPP\$")
+  pid=$(pgrep -n -f "^$KYXAPP( |\$)")
   intro_bytes=$(stat -c %s "$WORK/typescript")
   main0=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
   all0=0

@@ -1,14 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# Installs the Debian packages that one target needs, when any is missing:
+#   tools/install-deps.sh run|test|bench|deb   (default: test)
+# Every target needs what building the program needs; the others add their own tools.
+# Says what it is about to install, and why, before it runs apt.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libadplug-dev libbinio-dev libsdl2-dev
-  tmux adplay sox python3 procps)
+
+# package          targets          why
+table='
+build-essential    run              the C++ compiler and make
+cmake              run              configures and drives the build
+pkg-config         run              finds adplug, SDL2 and the terminfo library
+libadplug-dev      run              the HSC player and the OPL emulator under the tune
+libbinio-dev       run              the stream library adplug'"'"'s headers include
+libsdl2-dev        run              sound output
+libncurses-dev     run              the terminfo library: colour count and cursor addressing
+libgtest-dev       test             the unit tests (GoogleTest)
+tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
+python3            test,bench       reads screen colours and audio levels; the timing benchmark
+procps             test,bench       pgrep finds the running program
+groff-base         test             checks the manual page for warnings
+adplay             bench            plays the tune with an independent player to compare costs
+debhelper          deb              builds the Debian package
+dpkg-dev           deb              dpkg-buildpackage
+fakeroot           deb              gives the package'"'"'s files root as owner
+lintian            deb              checks the built package
+'
+
+target=${1:-test}
+case $target in
+  run | test | bench | deb) ;;
+  *)
+    echo "usage: $0 run|test|bench|deb" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+reasons=()
+while read -r package targets why; do
+  [ -n "$package" ] || continue
+  [[ ",$targets," == *",$target,"* || $targets == run ]] || continue
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' && continue
+  missing+=("$package")
+  reasons+=("$(printf '  %-16s %s' "$package" "$why")")
+done <<< "$table"
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}" >&2
+
+echo "make $target needs these Debian packages, which are missing:" >&2
+printf '%s\n' "${reasons[@]}" >&2
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
+#include "console/terminfo_caps.h"
 
 namespace {
 
@@ -68,16 +69,22 @@ void silence_stderr() {
 
 }  // namespace
 
-void open_terminal_console() {
+void open_terminal_console(const TerminalChoice& choice) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "kyxapp: standard input and output must be a terminal\n");
     std::exit(1);
   }
+  const char* term = std::getenv("TERM");
+  const TerminfoCaps caps = terminfo_caps(term);
+  if (const std::string why = unusable_terminal_reason(term, caps); !why.empty()) {
+    std::fprintf(stderr, "kyxapp: %s\n", why.c_str());
+    std::exit(1);
+  }
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO,
-                                 colour_mode_from(std::getenv("COLORTERM"), std::getenv("TERM")),
-                                 utf8);
+  const bool utf8 = choice.utf8.value_or(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  const ColourMode colours =
+      choice.colours.value_or(colour_mode_from(std::getenv("COLORTERM"), term, caps.colours));
+  static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO, colours, utf8);
   terminal = &backend;
   // The way back is in place before the first change to the terminal.
   std::atexit(give_back_terminal);

@@ -52,10 +52,15 @@ int nearest_cube_level(int v) {
 
 }  // namespace
 
-ColourMode colour_mode_from(const char* colorterm, const char* term) {
+ColourMode colour_mode_from(const char* colorterm, const char* term, int terminfo_colours) {
   if (colorterm &&
       (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourMode::truecolor;
+  // A direct-colour entry counts every 24-bit colour.
+  constexpr int direct_colours = 1 << 24;
+  if (terminfo_colours >= direct_colours) return ColourMode::truecolor;
+  if (terminfo_colours >= 256) return ColourMode::palette256;
+  if (terminfo_colours > 0) return ColourMode::ansi16;
   if (term && (std::strstr(term, "direct") || std::strstr(term, "truecolor")))
     return ColourMode::truecolor;
   if (term && std::strstr(term, "256color")) return ColourMode::palette256;

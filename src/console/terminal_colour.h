@@ -14,8 +14,10 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// From the terminal's own description: COLORTERM, then TERM.
-ColourMode colour_mode_from(const char* colorterm, const char* term);
+// From the terminal's own description: COLORTERM when it names 24-bit colour, else the
+// colour count of TERM's terminfo entry (`terminfo_colours`, -1 when unknown), else what
+// TERM's name tells.
+ColourMode colour_mode_from(const char* colorterm, const char* term, int terminfo_colours);
 
 // The SGR parameters (without ESC [ and m) that select `c` as foreground or background.
 std::string sgr_colour(ColourMode mode, Rgb c, bool background);

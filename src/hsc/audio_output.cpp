@@ -11,10 +11,17 @@ constexpr int stereo_channels = 2;
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
+bool muted = false;
+
 }  // namespace
+
+void mute_audio_output() {
+  muted = true;
+}
 
 bool AudioOutput::open(int rate_hz, Fill fill, void* context) {
   close();
+  if (muted) return false;
   SDL_LogSetOutputFunction(discard_log, nullptr);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

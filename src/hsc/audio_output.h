@@ -8,6 +8,10 @@
 
 namespace hsc {
 
+// From now on no output opens: every open answers false without touching the sound system,
+// so the tune plays on unheard, as on a machine without sound.
+void mute_audio_output();
+
 class AudioOutput {
  public:
   using Fill = void (*)(void* context, std::int16_t* stereo, std::size_t frames);

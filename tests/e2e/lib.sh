@@ -9,7 +9,15 @@ WORK=$(mktemp -d /tmp/kyxapp-e2e-XXXXXX)
 SESSION="kyx$$"
 SOCKET="$WORK/tmux.sock"
 
-t() { tmux -S "$SOCKET" "$@"; }
+servers=0
+t() {
+  local status=0
+  tmux -S "$SOCKET" "$@" || status=$?
+  # A killed server may still be shutting down when the next one starts: a server started
+  # on its socket then fails. The next server gets a socket of its own.
+  [ "$1" != kill-server ] || SOCKET="$WORK/tmux-$((++servers)).sock"
+  return $status
+}
 
 cleanup() {
   t kill-server 2>/dev/null || true

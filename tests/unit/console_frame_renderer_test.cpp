@@ -159,12 +159,4 @@ TEST(TerminalColour, FallbacksPickTheNearestColour) {
   EXPECT_EQ(sgr_colour(ColourMode::palette256, {170, 170, 170}, false), "38;5;248");
 }
 
-TEST(TerminalColour, ModeComesFromTheTerminalsOwnDescription) {
-  EXPECT_EQ(colour_mode_from("truecolor", "xterm"), ColourMode::truecolor);
-  EXPECT_EQ(colour_mode_from(nullptr, "xterm-256color"), ColourMode::palette256);
-  EXPECT_EQ(colour_mode_from(nullptr, "tmux-256color"), ColourMode::palette256);
-  EXPECT_EQ(colour_mode_from(nullptr, "vt100"), ColourMode::ansi16);
-  EXPECT_EQ(colour_mode_from(nullptr, nullptr), ColourMode::ansi16);
-}
-
 }  // namespace

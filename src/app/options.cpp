@@ -1,0 +1,217 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Records an option's value in the settings; answers what the option takes when `value`
+// is not one of them, or nullptr.
+using Apply = const char* (*)(Settings& s, const char* value);
+
+struct OptionEntry {
+  const char* name;   // the long name, after "--"
+  char short_name;    // the one-letter name after "-", or 0
+  const char* value;  // the value's name in the help; nullptr: the option takes none
+  const char* help;   // nullptr: another spelling of the entry above, left out of the help
+  Apply apply;
+};
+
+const char* set_directory(Settings& s, const char* value) {
+  if (!*value) return "a directory";
+  s.directory = value;
+  return nullptr;
+}
+
+const char* set_mute(Settings& s, const char*) {
+  s.mute = true;
+  return nullptr;
+}
+
+const char* set_charset(Settings& s, const char* value) {
+  constexpr std::array<std::pair<std::string_view, std::optional<bool>>, 3> names{
+      {{"auto", std::nullopt}, {"utf8", true}, {"cp437", false}}};
+  for (const auto& [name, utf8] : names)
+    if (name == value) {
+      s.terminal.utf8 = utf8;
+      return nullptr;
+    }
+  return "auto, utf8 or cp437";
+}
+
+const char* set_colours(Settings& s, const char* value) {
+  constexpr std::array<std::pair<std::string_view, std::optional<ColourMode>>, 4> names{
+      {{"auto", std::nullopt},
+       {"16", ColourMode::ansi16},
+       {"256", ColourMode::palette256},
+       {"24bit", ColourMode::truecolor}}};
+  for (const auto& [name, mode] : names)
+    if (name == value) {
+      s.terminal.colours = mode;
+      return nullptr;
+    }
+  return "auto, 16, 256 or 24bit";
+}
+
+const char* ask_help(Settings& s, const char*) {
+  s.action = Action::help;
+  return nullptr;
+}
+
+const char* ask_version(Settings& s, const char*) {
+  s.action = Action::version;
+  return nullptr;
+}
+
+// Every option, in the order --help lists them. A help text's second line starts after
+// "\n".
+constexpr OptionEntry options[] = {
+    {"directory", 'C', "DIR", "write the answer file in DIR instead", set_directory},
+    {"mute", 'q', nullptr, "open no sound device: the tune plays unheard", set_mute},
+    {"charset", 0, "SET",
+     "utf8 (Unicode glyphs) or cp437 (raw bytes);\ndefault: auto, from the locale", set_charset},
+    {"colours", 0, "MODE",
+     "16, 256 or 24bit (also spelled --colors);\ndefault: auto, from COLORTERM and TERM's terminfo",
+     set_colours},
+    {"colors", 0, "MODE", nullptr, set_colours},
+    {"help", 'h', nullptr, "print this help and exit", ask_help},
+    {"version", 0, nullptr, "print the version and exit", ask_version},
+};
+constexpr int option_count = sizeof options / sizeof options[0];
+
+// getopt_long's code for a long option: past every character, and shared by the spellings
+// of one option so that an abbreviation of both is not ambiguous.
+constexpr int long_code(int index) {
+  while (!options[index].help) --index;
+  return 256 + index;
+}
+
+int entry_of(int code) {
+  if (code >= 256) return code - 256;
+  for (int i = 0; i < option_count; ++i)
+    if (options[i].short_name == code) return i;
+  return -1;
+}
+
+// The option in error as the command line wrote it: "-c" for a one-letter option, else the
+// last argument read, "--name" without any "=value".
+std::string written_name(const char* last_read, int code) {
+  if (code > 0 && code < 256) return std::string("-") + static_cast<char>(code);
+  const std::string_view w(last_read);
+  return std::string(w.substr(0, w.find('=')));
+}
+
+// An unknown long option is either no option's prefix or the prefix of several.
+std::string unknown_long(const std::string& name) {
+  const std::string_view prefix = std::string_view(name).substr(2);
+  int matches = 0;
+  for (int i = 0; i < option_count; ++i)
+    if (options[i].help && std::string_view(options[i].name).starts_with(prefix)) ++matches;
+  return (matches > 1 ? "ambiguous option '" : "unknown option '") + name + "'";
+}
+
+constexpr char usage_head[] =
+    "Usage: kyxapp [OPTION]...\n"
+    "The KyX Application Generator: fill in the membership application of the\n"
+    "computer-art group KyX, staged as a text-mode show with an FM tune. The answers\n"
+    "go to ansi.app, vga.app, coder.app or music.app in the current directory.\n"
+    "\n"
+    "Options:\n";
+
+constexpr char usage_tail[] =
+    "\n"
+    "Keys: Up, Down and Enter on the menu; type each answer, then Enter (Backspace\n"
+    "erases); any key leaves the closing instructions; Ctrl-C ends the run at once.\n"
+    "\n"
+    "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
+    "terminal that can show the screen, 2 for bad usage, 128 + N on signal N.\n"
+    "\n"
+    "Environment:\n"
+    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs, any other cp437\n"
+    "  TERM                    the terminal type, looked up in the terminfo database\n"
+    "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
+    "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n";
+
+constexpr std::size_t help_column = 23;
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+  // getopt_long reorders what it is given: it works on a copy.
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copy.size());
+
+  std::string short_names = ":";  // ':' first: a missing value is told from an unknown option
+  std::array<option, option_count + 1> longs{};
+  for (int i = 0; i < option_count; ++i) {
+    const OptionEntry& e = options[i];
+    longs[i] = {e.name, e.value ? required_argument : no_argument, nullptr, long_code(i)};
+    if (e.short_name) {
+      short_names += e.short_name;
+      if (e.value) short_names += ':';
+    }
+  }
+
+  ParsedOptions parsed;
+  opterr = 0;
+  optind = 0;  // a fresh scan, whatever an earlier call left behind
+  for (;;) {
+    int long_index = -1;
+    const int code = getopt_long(argc, argv.data(), short_names.c_str(), longs.data(), &long_index);
+    if (code == -1) break;
+    if (code == '?' || code == ':') {
+      const std::string name = written_name(argv[optind - 1], optopt);
+      if (optopt == 0)
+        parsed.error = unknown_long(name);
+      else if (entry_of(optopt) < 0)
+        parsed.error = "unknown option '" + name + "'";
+      else if (code == ':')
+        parsed.error = "option '" + name + "' needs a value";
+      else
+        parsed.error = "option '" + name + "' takes no value";
+      return parsed;
+    }
+    const OptionEntry& entry = options[entry_of(code)];
+    if (const char* takes = entry.apply(parsed.settings, optarg ? optarg : "")) {
+      const std::string name = long_index >= 0 ? std::string("--") + options[long_index].name
+                                               : std::string("-") + entry.short_name;
+      parsed.error = "option '" + name + "' takes " + takes + ", not '" + optarg + "'";
+      return parsed;
+    }
+    // Help and version end the reading, as they end the program.
+    if (parsed.settings.action != Action::run) return parsed;
+  }
+  if (optind < argc) parsed.error = std::string("unexpected argument '") + argv[optind] + "'";
+  return parsed;
+}
+
+std::string usage_text() {
+  std::string text = usage_head;
+  for (const OptionEntry& e : options) {
+    if (!e.help) continue;
+    std::string names = e.short_name ? std::string("  -") + e.short_name + ", " : "      ";
+    names += std::string("--") + e.name;
+    if (e.value) names += std::string("=") + e.value;
+    names.resize(std::max(help_column, names.size() + 2), ' ');
+    text += names;
+    for (const char* c = e.help; *c; ++c) {
+      text += *c;
+      if (*c == '\n') text += std::string(help_column + 2, ' ');
+    }
+    text += '\n';
+  }
+  return text + usage_tail;
+}
+
+std::string version_text() {
+  return "kyxapp " KYXAPP_VERSION
+         "\nThe KyX Application Generator: the membership application of the art group KyX\n";
+}

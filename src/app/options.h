@@ -1,0 +1,31 @@
+// The command line: what the options ask for, read from argv without touching anything else.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/terminal.h"
+
+// What a run does besides the show itself.
+enum class Action { run, help, version };
+
+struct Settings {
+  Action action{Action::run};
+  std::string directory{};  // where the answer file goes; empty: the current directory
+  bool mute{false};         // open no audio device
+  TerminalChoice terminal{};
+};
+
+// The settings, or, when `error` is not empty, the one line that says what is wrong.
+struct ParsedOptions {
+  Settings settings{};
+  std::string error{};
+};
+
+// Reads the options of `args` (args[0] is the program's name). A pure function: it prints
+// nothing and leaves `args` as it was.
+ParsedOptions parse_options(const std::vector<std::string>& args);
+
+// What --help and --version print.
+std::string usage_text();
+std::string version_text();

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# kyxapp as a command, with no terminal at all: what each command line prints, on which
+# stream, and its exit status. Bad usage is told before the terminal is looked at (status 2,
+# not the 1 of a missing terminal).
+set -euo pipefail
+KYXAPP=${KYXAPP:?the program to test}
+WORK=$(mktemp -d /tmp/kyxapp-cli-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+mkdir answers
+touch plain-file
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+trim() {
+  local s=$1
+  s=${s#"${s%%[! ]*}"}
+  printf '%s' "${s%"${s##*[! ]}"}"
+}
+
+# args | exit status | first line of stdout | stderr ("" for none)
+while IFS='|' read -r args status out err; do
+  args=$(trim "$args") status=$(trim "$status") out=$(trim "$out") err=$(trim "$err")
+  set +e
+  # shellcheck disable=SC2086  # the arguments are split as a shell splits them
+  "$KYXAPP" $args < /dev/null > "$WORK/out" 2> "$WORK/err"
+  got=$?
+  set -e
+  [ "$got" = "$status" ] || fail "kyxapp $args: exit status $got, expected $status"
+  [ "$(head -n 1 "$WORK/out")" = "$out" ] || fail "kyxapp $args: stdout [$(head -n 1 "$WORK/out")], expected [$out]"
+  [ "$(cat "$WORK/err")" = "$err" ] || fail "kyxapp $args: stderr [$(cat "$WORK/err")], expected [$err]"
+done <<'CASES'
+--help               | 0 | Usage: kyxapp [OPTION]...  |
+-h                   | 0 | Usage: kyxapp [OPTION]...  |
+--version            | 0 | kyxapp 1.2                 |
+--mute --version     | 0 | kyxapp 1.2                 |
+--bogus              | 2 |                            | kyxapp: unknown option '--bogus' (see 'kyxapp --help')
+-x                   | 2 |                            | kyxapp: unknown option '-x' (see 'kyxapp --help')
+coder                | 2 |                            | kyxapp: unexpected argument 'coder' (see 'kyxapp --help')
+--colours=8          | 2 |                            | kyxapp: option '--colours' takes auto, 16, 256 or 24bit, not '8' (see 'kyxapp --help')
+--charset=latin1     | 2 |                            | kyxapp: option '--charset' takes auto, utf8 or cp437, not 'latin1' (see 'kyxapp --help')
+-C                   | 2 |                            | kyxapp: option '-C' needs a value (see 'kyxapp --help')
+-C nowhere           | 2 |                            | kyxapp: cannot use 'nowhere' for the answer file: No such file or directory (see 'kyxapp --help')
+--directory=plain-file | 2 |                          | kyxapp: cannot use 'plain-file' for the answer file: Not a directory (see 'kyxapp --help')
+-C answers           | 1 |                            | kyxapp: standard input and output must be a terminal
+-q --colours=256 --charset=cp437 | 1 |                | kyxapp: standard input and output must be a terminal
+CASES
+
+# --version: the name and version, then one line on what it is.
+[ "$("$KYXAPP" --version | wc -l)" = 2 ] || fail "--version: not two lines"
+# A help that cannot be written is no success.
+if [ -w /dev/full ]; then
+  "$KYXAPP" --help > /dev/full 2> "$WORK/err" && fail "--help into a full disk: status 0"
+  grep -q 'write error' "$WORK/err" || fail "--help into a full disk: no error line"
+fi
+[ "$(ls -A "$WORK/answers")" = "" ] || fail "answers/ is not empty"
+
+[ "$failures" = 0 ] || exit 1
+echo PASS

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+// What a command line asks for, in short: the action, the directory, mute, the charset
+// ("-" for auto, else utf8 or cp437) and the colours ("-" for auto, else 16, 256 or 24bit).
+std::string summary(const Settings& s) {
+  const char* action = s.action == Action::help      ? "help"
+                       : s.action == Action::version ? "version"
+                                                     : "run";
+  const char* charset = !s.terminal.utf8 ? "-" : *s.terminal.utf8 ? "utf8" : "cp437";
+  const char* colours = !s.terminal.colours                             ? "-"
+                        : *s.terminal.colours == ColourMode::ansi16     ? "16"
+                        : *s.terminal.colours == ColourMode::palette256 ? "256"
+                                                                        : "24bit";
+  return std::string(action) + " dir=" + s.directory + " mute=" + (s.mute ? "1" : "0") +
+         " charset=" + charset + " colours=" + colours;
+}
+
+TEST(Options, EachOptionChangesItsSetting) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* settings;
+  };
+  const Case cases[] = {
+      {{}, "run dir= mute=0 charset=- colours=-"},
+      {{"-h"}, "help dir= mute=0 charset=- colours=-"},
+      {{"--help"}, "help dir= mute=0 charset=- colours=-"},
+      {{"--version"}, "version dir= mute=0 charset=- colours=-"},
+      {{"-C", "out"}, "run dir=out mute=0 charset=- colours=-"},
+      {{"-Cout"}, "run dir=out mute=0 charset=- colours=-"},
+      {{"--directory=out"}, "run dir=out mute=0 charset=- colours=-"},
+      {{"--directory", "out"}, "run dir=out mute=0 charset=- colours=-"},
+      {{"--dir=out"}, "run dir=out mute=0 charset=- colours=-"},  // an abbreviation
+      {{"-C", "a", "-C", "b"}, "run dir=b mute=0 charset=- colours=-"},
+      {{"-q"}, "run dir= mute=1 charset=- colours=-"},
+      {{"--mute"}, "run dir= mute=1 charset=- colours=-"},
+      {{"-qC", "out"}, "run dir=out mute=1 charset=- colours=-"},
+      {{"--charset=utf8"}, "run dir= mute=0 charset=utf8 colours=-"},
+      {{"--charset", "cp437"}, "run dir= mute=0 charset=cp437 colours=-"},
+      {{"--charset=cp437", "--charset=auto"}, "run dir= mute=0 charset=- colours=-"},
+      {{"--colours=16"}, "run dir= mute=0 charset=- colours=16"},
+      {{"--colours=256"}, "run dir= mute=0 charset=- colours=256"},
+      {{"--colors=24bit"}, "run dir= mute=0 charset=- colours=24bit"},
+      {{"--col=256"}, "run dir= mute=0 charset=- colours=256"},  // both spellings: one option
+      {{"--colours=16", "--colours=auto"}, "run dir= mute=0 charset=- colours=-"},
+      // Help ends the reading: what follows it is not looked at.
+      {{"--help", "--bogus"}, "help dir= mute=0 charset=- colours=-"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"kyxapp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedOptions parsed = parse_options(args);
+    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
+    EXPECT_EQ(summary(parsed.settings), c.settings) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Options, EachMistakeIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--mute", "-qx"}, "unknown option '-x'"},
+      {{"--mute", "-xq"}, "unknown option '-x'"},
+      {{"--c=16"}, "ambiguous option '--c'"},
+      {{"-C"}, "option '-C' needs a value"},
+      {{"--directory"}, "option '--directory' needs a value"},
+      {{"--colors"}, "option '--colors' needs a value"},
+      {{"--directory="}, "option '--directory' takes a directory, not ''"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--mute=1"}, "option '--mute' takes no value"},
+      {{"--charset=latin1"}, "option '--charset' takes auto, utf8 or cp437, not 'latin1'"},
+      {{"--charset=UTF8"}, "option '--charset' takes auto, utf8 or cp437, not 'UTF8'"},
+      {{"--colours=8"}, "option '--colours' takes auto, 16, 256 or 24bit, not '8'"},
+      {{"--colors", "true"}, "option '--colors' takes auto, 16, 256 or 24bit, not 'true'"},
+      {{"coder"}, "unexpected argument 'coder'"},
+      {{"-q", "coder", "--mute"}, "unexpected argument 'coder'"},
+      {{"--", "-q"}, "unexpected argument '-q'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"kyxapp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(parse_options(args).error, c.error) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
+  const std::vector<std::string> args{"kyxapp", "stray", "-q"};
+  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
+  EXPECT_EQ(args, (std::vector<std::string>{"kyxapp", "stray", "-q"}));
+  // A second reading starts afresh, as if the first had never been.
+  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
+  EXPECT_EQ(summary(parse_options({"kyxapp", "--mute"}).settings),
+            "run dir= mute=1 charset=- colours=-");
+}
+
+// --help lists every option the command line takes, each on a line no wider than the screen,
+// and ends with the environment.
+TEST(Options, HelpListsEveryOptionInEightyColumns) {
+  const std::string help = usage_text();
+  for (const char* name : {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE",
+                           "--colors", "-h, --help", "--version"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_EQ(help.back(), '\n');
+  const std::string last_lines = help.substr(help.rfind("Environment:"));
+  for (const char* variable : {"LANG", "LC_ALL", "TERM", "COLORTERM", "SDL_AUDIODRIVER"})
+    EXPECT_NE(last_lines.find(variable), std::string::npos) << variable;
+  EXPECT_EQ(version_text().substr(0, version_text().find('\n')), "kyxapp 1.2");
+}
+
+}  // namespace
