@@ -2,6 +2,7 @@
 // a real playback through SDL's disk output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -76,13 +77,24 @@ TEST(LivePlayback, PlaysTheTuneThroughTheAudioDeviceAndStopsDead) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(std::filesystem::file_size(file), size_at_stop);  // nothing plays after the stop
 
-  // The device took the tune itself: sample for sample what an offline render gives.
-  const std::vector<std::int16_t> played = read_samples(file);
+  // The device took the tune itself: sample for sample what an offline render gives. SDL
+  // opens a device paused and may write a buffer of silence before it is started, so both
+  // are compared from the tune's first sound on.
+  std::vector<std::int16_t> played = read_samples(file);
   std::filesystem::remove(file);
   ASSERT_GE(played.size(), 2 * hsc_test::frames_for_ms(1000));
   hsc::Playback offline;
   ASSERT_TRUE(offline.start(SPACE));
-  const std::vector<std::int16_t> expected = hsc_test::render_frames(offline, played.size() / 2);
+  std::vector<std::int16_t> expected = hsc_test::render_frames(offline, played.size() / 2);
+  const auto from_first_sound = [](std::vector<std::int16_t>& samples) {
+    samples.erase(samples.begin(), std::find_if(samples.begin(), samples.end(),
+                                                [](std::int16_t s) { return s != 0; }));
+  };
+  from_first_sound(played);
+  from_first_sound(expected);
+  ASSERT_GE(played.size(), 2 * hsc_test::frames_for_ms(500));
+  played.resize(std::min(played.size(), expected.size()));
+  expected.resize(played.size());
   EXPECT_EQ(played, expected);
   EXPECT_GT(hsc_test::peak(played), 500);
 }
