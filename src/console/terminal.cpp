@@ -95,5 +95,6 @@ void open_terminal_console(const TerminalChoice& choice) {
   }
   silence_stderr();
   console::attach(backend);
-  backend.probe_charset(console::machine());
+  // A charset chosen on the command line stands; the locale's choice is only a guess.
+  if (!choice.utf8) backend.probe_charset(console::machine());
 }
