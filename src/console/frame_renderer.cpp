@@ -54,6 +54,13 @@ void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
 
 void FrameRenderer::append_sgr(const Look& l, std::string& out) {
   if (sgr_.known && sgr_.fg == l.fg && sgr_.bg == l.bg && sgr_.blink == l.blink) return;
+  if (mode_ == ColourMode::bbs16) {
+    // A board's terminal may know no code that takes back bold or blink alone: every change
+    // starts from a reset.
+    out += "\x1b[" + bbs_sgr(l.fg, l.bg, l.blink) + 'm';
+    sgr_ = Sgr{l.fg, l.bg, l.blink, true};
+    return;
+  }
   out += "\x1b[";
   if (!sgr_.known || sgr_.blink != l.blink) out += l.blink ? "5;" : "25;";
   if (!sgr_.known || !(sgr_.fg == l.fg)) out += sgr_colour(mode_, l.fg, false) + ';';
