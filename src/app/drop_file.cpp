@@ -96,19 +96,18 @@ DropFileReading read_drop_file(std::string_view text) {
   const auto minutes = number(line(9), 0, most);
   const auto emulation = number(line(10), 0, 4);
   const auto node = number(line(11), 0, most);
+  if (minutes) f.minutes_left = *minutes;
+  if (emulation) f.emulation = static_cast<Emulation>(*emulation);
+  if (node) f.node = *node;
   if (!minutes) {
     r.refusal = bad_line(9, "minutes left");
   } else if (!emulation) {
     r.refusal = bad_line(10, "emulation 0 to 4");
   } else if (!node) {
     r.refusal = bad_line(11, "node number");
-  } else if (*emulation == static_cast<int>(Emulation::ascii)) {
+  } else if (f.emulation == Emulation::ascii) {
     r.refusal = "the caller's terminal is ASCII (emulation 0): the door needs ANSI";
   }
-  if (!r.ok()) return r;
-  f.minutes_left = *minutes;
-  f.emulation = static_cast<Emulation>(*emulation);
-  f.node = *node;
   return r;
 }
 
