@@ -7,7 +7,7 @@ everything the door sends.
 Steps: send:TEXT (Python escapes allowed, as in send:\\r\\x00), wait:TEXT (until the bytes
 received hold TEXT, as code page 437 bytes are read: latin-1), sleep:SECONDS, read:SECONDS
 (keep reading that long), hangup (close at once), drain (read until the door hangs up).
-Ends with status 1 when a wait runs out (30 s).
+OUTFILE grows as the bytes arrive. Ends with status 1 when a wait runs out (30 s).
 """
 import socket
 import sys
@@ -24,6 +24,7 @@ def main():
     conn.settimeout(0.1)
     got = bytearray()
     status = 0
+    sink = open(out, "wb")
 
     def pump(seconds, until=None):
         end = time.monotonic() + seconds
@@ -39,6 +40,8 @@ def main():
             if not b:
                 return until is None
             got.extend(b)
+            sink.write(b)
+            sink.flush()
         return until is None or until in got
 
     try:
@@ -63,8 +66,7 @@ def main():
                 raise SystemExit("caller: unknown step " + step)
     finally:
         conn.close()
-        with open(out, "wb") as f:
-            f.write(got)
+        sink.close()
     return status
 
 
