@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-enum class RunEnd { done, hang_up, time, idle, signal };
+#include "console/run_end.h"
 
 struct RunRecord {
   std::time_t ended{0};

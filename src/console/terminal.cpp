@@ -84,7 +84,8 @@ void open_terminal_console(const TerminalChoice& choice) {
   const bool utf8 = choice.utf8.value_or(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   const ColourMode colours =
       choice.colours.value_or(colour_mode_from(std::getenv("COLORTERM"), term, caps.colours));
-  static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO, colours, utf8);
+  static TtyTransport tty(STDIN_FILENO, STDOUT_FILENO);
+  static TerminalBackend backend(tty, colours, utf8);
   terminal = &backend;
   // The way back is in place before the first change to the terminal.
   std::atexit(give_back_terminal);

@@ -62,7 +62,8 @@ IoStatus Transport::send_queued(int fd, bool socket) {
 // ---- The controlling terminal ---------------------------------------------------------------
 
 bool TtyTransport::open() {
-  if (!saved_) {
+  // The mode to give back is read afresh each time: after a suspend, the shell's may differ.
+  if (!raw_) {
     if (tcgetattr(in_fd_, &saved_mode_) != 0) return false;
     saved_ = true;
   }
@@ -76,7 +77,10 @@ bool TtyTransport::open() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(in_fd_, TCSANOW, &raw) != 0) return false;
+  // Started in the background, the call stops the process until `fg` and then fails with
+  // EINTR: it is made again, now in the foreground.
+  while (tcsetattr(in_fd_, TCSANOW, &raw) != 0)
+    if (errno != EINTR) return false;
   raw_ = true;
   return true;
 }

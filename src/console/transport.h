@@ -49,11 +49,16 @@ class Transport {
   // what the peer takes now.
   virtual IoStatus flush() = 0;
   bool output_pending() const { return !queued_.empty(); }
+  // At the end of the run: sends what is kept until all is gone, the other end goes, or
+  // `timeout_ms` has passed.
+  virtual IoStatus drain(int timeout_ms) = 0;
 
   // The other end's screen size, where it can tell (a tty's window size).
   virtual std::optional<TerminalSize> size() const = 0;
   // A tty: its mode is the user's shell's too, and it is suspended and resumed with the job.
   virtual bool is_terminal() const = 0;
+  // The tty's mode as open() found it, to be given back; nothing for a connection.
+  virtual const termios* saved_mode() const { return nullptr; }
 
  protected:
   // Sends from the front of queued_ what `fd` takes without blocking; a socket is written
@@ -77,8 +82,10 @@ class TtyTransport final : public Transport {
   IoStatus read(std::string& out) override;
   IoStatus write(std::string_view bytes) override;
   IoStatus flush() override;
+  IoStatus drain(int) override { return flush(); }
   std::optional<TerminalSize> size() const override;
   bool is_terminal() const override { return true; }
+  const termios* saved_mode() const override { return saved_ ? &saved_mode_ : nullptr; }
 
  private:
   int in_fd_;
@@ -109,11 +116,9 @@ class ConnectionTransport final : public Transport {
   IoStatus read(std::string& out) override;
   IoStatus write(std::string_view bytes) override;
   IoStatus flush() override;
+  IoStatus drain(int timeout_ms) override;
   std::optional<TerminalSize> size() const override { return std::nullopt; }
   bool is_terminal() const override { return false; }
-
-  // Sends what is kept until all is gone, the peer goes, or `timeout_ms` has passed.
-  IoStatus drain(int timeout_ms);
 
  private:
   int in_fd_;
