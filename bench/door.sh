@@ -31,7 +31,7 @@ board() {
   exit 1
 }
 
-steps=('wait:EyE am done!' 'sleep:0.3' 'send:\x1b[B\x1b[B\r' 'wait:loaders can you do?')
+steps=('wait:EyE am done!' 'sleep:0.3' 'send:\x1b[B\x1b[B\r' 'wait:What type of loaders can you do?')
 for a in "Pixel Pusher" "Jose Doe" 19 04 555-0100 jane@example.org 12 y n y y "None, yet" \
   "Quasar Kid" "Greets to all the groups!"; do
   steps+=("send:$a\\r" 'sleep:0.2')

@@ -31,8 +31,15 @@ void FrameRenderer::invalidate() {
 }
 
 FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
-  return Look{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
-              rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
+  Look l{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
+         rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
+  if (mode_ == ColourMode::bbs16) {
+    // A board's caller sees only 16 colours: a DAC step that leaves a cell's colours nearest
+    // the same ones changes nothing he could see, and sends nothing over his line.
+    l.fg = bbs_shown(l.fg, false);
+    l.bg = bbs_shown(l.bg, true);
+  }
+  return l;
 }
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {

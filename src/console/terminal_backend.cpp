@@ -129,7 +129,8 @@ TerminalBackend::TerminalBackend(Transport& transport, ColourMode mode, bool utf
   query_size();
 }
 
-void TerminalBackend::set_limits(std::int64_t run_us, std::int64_t idle_us) {
+void TerminalBackend::set_limits(std::optional<std::int64_t> run_us,
+                                 std::optional<std::int64_t> idle_us) {
   run_limit_us_ = run_us;
   idle_limit_us_ = idle_us;
 }
@@ -370,9 +371,9 @@ void TerminalBackend::end_run(RunEnd why) {
 
 void TerminalBackend::check_limits() {
   const std::int64_t now = now_us();
-  if (run_limit_us_ > 0 && now >= run_limit_us_)
+  if (run_limit_us_ && now >= *run_limit_us_)
     end_run(RunEnd::time);
-  else if (idle_limit_us_ > 0 && now - last_input_us_ >= idle_limit_us_)
+  else if (idle_limit_us_ && now - last_input_us_ >= *idle_limit_us_)
     end_run(RunEnd::idle);
 }
 
@@ -389,8 +390,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
   if (away_) until = std::min(until, now + foreground_recheck_us);
-  if (run_limit_us_ > 0) until = std::min(until, run_limit_us_);
-  if (idle_limit_us_ > 0) until = std::min(until, last_input_us_ + idle_limit_us_);
+  if (run_limit_us_) until = std::min(until, *run_limit_us_);
+  if (idle_limit_us_) until = std::min(until, last_input_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
   // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
   // keys are read once the terminal is the program's again.

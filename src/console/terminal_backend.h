@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/backend.h"
@@ -19,8 +20,8 @@ class TerminalBackend final : public Backend {
   // signals (Ctrl-C, Ctrl-Z).
   bool enter_raw_mode();
   // Ends the run, as a hang-up does, once `run_us` have passed since it started, or once
-  // no key has come for `idle_us`; 0: no such limit.
-  void set_limits(std::int64_t run_us, std::int64_t idle_us);
+  // no key has come for `idle_us`; nothing: no such limit.
+  void set_limits(std::optional<std::int64_t> run_us, std::optional<std::int64_t> idle_us);
   // How the run is ending, once it is: the other end gone, a limit, or a signal (`signal`
   // says which); RunEnd::done while none of these has happened.
   static RunEnd run_end(int& signal);
@@ -86,6 +87,6 @@ class TerminalBackend final : public Backend {
   std::uint64_t shown_generation_{~0ull};
   std::string pending_{};  // input bytes not yet decoded
   std::int64_t last_input_us_{0};
-  std::int64_t run_limit_us_{0};
-  std::int64_t idle_limit_us_{0};
+  std::optional<std::int64_t> run_limit_us_{};
+  std::optional<std::int64_t> idle_limit_us_{};
 };

@@ -115,3 +115,7 @@ std::string bbs_sgr(Rgb fg, Rgb bg, bool blink) {
   if (blink) sgr += "5;";
   return sgr + std::to_string(30 + (text & 7)) + ';' + std::to_string(40 + nearest_sgr(bg, 8));
 }
+
+Rgb bbs_shown(Rgb c, bool background) {
+  return ansi16_rgb[nearest_sgr(c, background ? 8 : 16)];
+}

@@ -31,6 +31,9 @@ std::string sgr_colour(ColourMode mode, Rgb c, bool background);
 
 // The SGR parameters of a whole look in ColourMode::bbs16, as in "0;1;5;33;44".
 std::string bbs_sgr(Rgb fg, Rgb bg, bool blink);
+// The colour a board's terminal shows for `c`: the nearest of its 16 for text, of its first
+// 8 for a background.
+Rgb bbs_shown(Rgb c, bool background);
 
 // The nearest xterm 256-colour index, and the nearest of the 16 SGR colours (0-7 normal,
 // 8-15 bright, in SGR order: black, red, green, yellow, blue, magenta, cyan, white).

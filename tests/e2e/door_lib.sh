@@ -64,6 +64,6 @@ coder_file() {
 # field's prompt has been drawn.
 coder_steps() {
   local a
-  printf '%s\n' 'wait:EyE am done!' 'sleep:0.3' 'send:\x1b[B\x1b[B\r' 'wait:loaders can you do?'
+  printf '%s\n' 'wait:EyE am done!' 'sleep:0.3' 'send:\x1b[B\x1b[B\r' 'wait:What type of loaders can you do?'
   for a in "${coder_answers[@]}"; do printf '%s\n' "send:$a\\r" 'sleep:0.2'; done
 }

@@ -146,9 +146,14 @@ TEST(FrameRenderer, BoardColoursAreBoldForBrightAndWholeAtEveryChange) {
   m.video[cell_index(2, 1)] = Cell{'a', 0x17};   // light grey on blue
   m.video[cell_index(3, 1)] = Cell{'b', 0x8F};   // blinking white on black
   EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;44m\xDB\x1b[0;37;44ma\x1b[0;1;5;37;40mb");
-  // A fade step that leaves blue's entry near a bright colour keeps the background 40-47.
+  // A fade step that leaves every colour nearest the same one sends nothing; one that takes
+  // blue's entry near a bright colour keeps the background 40-47.
+  m.dac[1] = DacEntry{5, 5, 40};
+  EXPECT_EQ(frame(r, m), "");
   m.dac[1] = DacEntry{20, 20, 63};
-  EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;44m\xDB\x1b[0;37;44ma");
+  EXPECT_EQ(frame(r, m), "");
+  m.dac[1] = DacEntry{0, 30, 30};
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;46m\xDB\x1b[0;37;46ma");
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
