@@ -67,3 +67,15 @@ coder_steps() {
   printf '%s\n' 'wait:EyE am done!' 'sleep:0.3' 'send:\x1b[B\x1b[B\r' 'wait:What type of loaders can you do?'
   for a in "${coder_answers[@]}"; do printf '%s\n' "send:$a\\r" 'sleep:0.2'; done
 }
+
+# sgr_outside FILE: the SGR parameters in FILE that a board's terminal may not know: all
+# but 0 (reset), 1 (bold), 5 (blink), 30-37 and 40-47.
+sgr_outside() {
+  python3 - "$1" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+allowed = {"0", "1", "5"} | {str(n) for n in range(30, 38)} | {str(n) for n in range(40, 48)}
+used = {p.decode() for m in re.finditer(rb"\x1b\[([0-9;]*)m", data) for p in m.group(1).split(b";")}
+print(" ".join(sorted(used - allowed)))
+PY
+}

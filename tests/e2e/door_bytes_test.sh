@@ -21,13 +21,11 @@ lacks() { ! grep -qaF -- "$2" "$WORK/$1/got" || fail "$1: $3"; }
 board telnet
 whole_run telnet
 got=$WORK/telnet/got
-has telnet $'\e[0;1;33;44m    KyX Application Generator' "status bar in bold yellow on blue"
+has telnet $'\e[0;1;33;44mKyX Application Generator' "status bar in bold yellow on blue"
 has telnet $'Pixel Pusher\xff\xff' "0xFF echoed, doubled on the wire"
 has telnet $'\xdb' "raw code page 437 blocks"
 lacks telnet $'\xe2\x96' "UTF-8 sent to a code page 437 terminal"
-lacks telnet $'\e[9' "bright colours as 90-97"
-lacks telnet ';2;' "24-bit colour"
-lacks telnet ';5;' "256 colours"
+expect_eq "$(sgr_outside "$got")" "" "telnet: colours a board's terminal may not know"
 tail -c 32 "$got" | grep -qaF $'\e[0m' || fail "colours not reset at the end"
 tail -c 32 "$got" | grep -qaF $'\e[?25h' || fail "cursor not shown at the end"
 echo "a whole door run sent $(stat -c %s "$got") bytes"
@@ -40,15 +38,16 @@ whole_run stdio
 has stdio $'Pixel Pusher\xff' "0xFF echoed"
 lacks stdio $'\xff\xff' "0xFF doubled without telnet"
 lacks stdio 'kyxapp' "a message on the caller's screen"
-has stdio $'\e[0;1;33;44m    KyX Application Generator' "status bar in bold yellow on blue"
+has stdio $'\e[0;1;33;44mKyX Application Generator' "status bar in bold yellow on blue"
+expect_eq "$(sgr_outside "$WORK/stdio/got")" "" "stdio: colours a board's terminal may not know"
 
 # Refusals: one line on stderr, status 2, nothing shown; a caller the door can reach is told.
-board ascii --emulation 0
+board ascii --emulation 0 --negotiate 0
 python3 "$E2E/caller.py" "$(port ascii)" "$WORK/ascii/got" drain
 expect_eq "$(node_status ascii 1 5)" 2 "ASCII caller: exit status"
 expect_eq "$(cat "$WORK/ascii/got")" $'This door needs an ANSI terminal\r' "ASCII caller: told"
 expect_eq "$(wc -l < "$WORK/ascii/node1/stderr")" 1 "ASCII caller: one line on stderr"
-board serial --comm 1
+board serial --comm 1 --negotiate 0
 python3 "$E2E/caller.py" "$(port serial)" "$WORK/serial/got" drain
 expect_eq "$(node_status serial 1 5)" 2 "serial: exit status"
 expect_eq "$(wc -c < "$WORK/serial/got")" 0 "serial: nothing sent"

@@ -5,7 +5,8 @@
 # who types 0xFF and hangs up in the middle of the form.
 source "$(dirname "$0")/door_lib.sh"
 
-board whole
+# tmux's pane decodes UTF-8, as a modern client would: the door is told so.
+DOOR_ARGS=--charset=utf8 board whole
 telnet_caller whole
 wait_for_menu
 expect_eq "$(cols 25 5 29)" "KyX Application Generator" "status bar on the caller's row 25"
