@@ -27,9 +27,9 @@ constexpr int size_recheck_ms = 250;
 // foreground: `fg` of a job that is running sends it no signal.
 constexpr std::int64_t foreground_recheck_us = 250'000;
 
-// For a door, the write of a last screen to a caller who no longer reads is given up after
-// this long.
-constexpr int last_screen_drain_ms = 1000;
+// For a door, each of the last writes to a caller who no longer reads (what an earlier
+// frame left, then the last screen) is given up after this long.
+constexpr int last_screen_drain_ms = 500;
 
 volatile std::sig_atomic_t terminate_signal = 0;
 // Why the run ends, where that is not the signal itself (a hang-up, a limit).
@@ -434,6 +434,10 @@ void TerminalBackend::beep() {
 
 void TerminalBackend::leave_screen(const Machine* m) {
   if (!raw_) return;
+  if (!gone_) {
+    // A caller still taking an earlier frame has it first, so that the last one is drawn.
+    if (transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
+  }
   if (!gone_) {
     if (m && size_ok_) draw(*m);
     // The prompt goes on the first line below everything that shows.
