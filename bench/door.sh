@@ -49,7 +49,7 @@ for run in $(seq "$RUNS"); do
   board "$dir"
   python3 "$E2E/caller.py" "$(cat "$dir/port")" "$dir/got" 'wait:EyE am done!' \
     "read:$((SECONDS_WINDOW + 3))" &
-  for _ in $(seq 300); do grep -qaF 'EyE am done!' "$dir/got" 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 300); do grep -qaF 'done!' "$dir/got" 2>/dev/null && break; sleep 0.1; done
   sleep 1
   pid=$(cat "$dir/node1/pid")
   cpu0=$(process_ns "$pid")
