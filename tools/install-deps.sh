@@ -19,6 +19,7 @@ tmux               test,bench       runs the program in an 80 x 25 terminal for 
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program
 groff-base         test             checks the manual page for warnings
+telnet             test             the caller of the door'"'"'s end-to-end tests
 adplay             bench            plays the tune with an independent player to compare costs
 debhelper          deb              builds the Debian package
 dpkg-dev           deb              dpkg-buildpackage

@@ -6,7 +6,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/answer_names.h"
+
 namespace {
+
+AnswerNaming naming = AnswerNaming::replace;
+AnswerFileNote note;
+
+void remember(const AnswerFile& file) {
+  note.name = file.name;
+  note.failure = file.failure;
+}
 
 void fail(AnswerFile& file, int error) {
   if (!file.failure.empty()) return;
@@ -23,21 +33,36 @@ std::string expand(const char* format, const char* answer) {
 
 }  // namespace
 
+void set_answer_naming(AnswerNaming n) {
+  naming = n;
+}
+
+const AnswerFileNote& answer_file_note() {
+  return note;
+}
+
 AnswerFile create_answer_file(const char* name) {
   AnswerFile file;
   file.name = name;
-  // As fopen's "wb" would, but never through a symbolic link: a regular file is emptied
-  // (its mode kept) or created under the umask.
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  note.form_name = name;
+  int fd = -1;
+  if (naming == AnswerNaming::first_free) {
+    const FreshFile fresh = create_first_free("", name);
+    fd = fresh.fd;
+    errno = fresh.error;
+    if (fd >= 0) file.name = fresh.name;
+  } else {
+    // As fopen's "wb" would, but never through a symbolic link: a regular file is emptied
+    // (its mode kept) or created under the umask.
+    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  }
   if (fd < 0) {
     fail(file, errno ? errno : EIO);
-    return file;
-  }
-  file.fp = ::fdopen(fd, "wb");
-  if (!file.fp) {
+  } else if (!(file.fp = ::fdopen(fd, "wb"))) {
     fail(file, errno ? errno : EIO);
     ::close(fd);
   }
+  remember(file);
   return file;
 }
 
@@ -53,8 +78,10 @@ void write_answer_line(AnswerFile& file, const char* format, const char* answer)
   }
   errno = 0;
   if (std::fwrite(stored.data(), 1, stored.size(), file.fp) != stored.size() ||
-      std::fflush(file.fp) != 0)
+      std::fflush(file.fp) != 0) {
     fail(file, errno ? errno : EIO);
+    remember(file);
+  }
 }
 
 void close_answer_file(AnswerFile& file) {
@@ -62,4 +89,5 @@ void close_answer_file(AnswerFile& file) {
   errno = 0;
   if (std::fclose(file.fp) != 0) fail(file, errno ? errno : EIO);
   file.fp = nullptr;
+  remember(file);
 }

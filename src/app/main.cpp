@@ -1,7 +1,11 @@
 // kyxapp: the KyX Application Generator.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "app/answer_directory.h"
+#include "app/answer_file.h"
+#include "app/door.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "console/standard_streams.h"
@@ -12,6 +16,7 @@ namespace {
 
 constexpr int usage_status = 2;
 constexpr int write_failed_status = 1;
+constexpr double ms_per_minute = 60'000;
 
 int usage_error(const std::string& problem) {
   std::fprintf(stderr, "kyxapp: %s (see 'kyxapp --help')\n", problem.c_str());
@@ -42,12 +47,31 @@ int main(int argc, char** argv) {
     case Action::run:
       break;
   }
+  // The drop file is read where the board wrote it, before the answers' directory is
+  // entered, and a caller the door cannot serve is refused before anything is shown.
+  std::optional<DropFile> caller;
+  if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
   if (!settings.directory.empty()) {
     const std::string why = enter_answer_directory(settings.directory);
     if (!why.empty())
       return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
   }
-  if (settings.mute) hsc::mute_audio_output();
-  open_terminal_console(settings.terminal);
+  // A door has no sound of its own to give the caller.
+  if (settings.mute || caller) hsc::mute_audio_output();
+  std::optional<std::int64_t> run_ms;
+  double idle_minutes = settings.idle_minutes.value_or(0);
+  if (caller) {
+    // Callers on other nodes answer into the same directory: no file is ever replaced.
+    set_answer_naming(AnswerNaming::first_free);
+    open_door_console(connection_of(*caller), settings.terminal);
+    run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
+    idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
+  } else {
+    open_terminal_console(settings.terminal);
+  }
+  std::optional<std::int64_t> idle_ms;
+  if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+  limit_run(run_ms, idle_ms);
+  if (!settings.log.empty()) log_run_at_exit(settings.log, caller);
   runapplication();
 }

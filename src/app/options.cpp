@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -58,6 +60,26 @@ const char* set_colours(Settings& s, const char* value) {
   return "auto, 16, 256 or 24bit";
 }
 
+const char* set_door(Settings& s, const char* value) {
+  if (!*value) return "a drop file";
+  s.door = value;
+  return nullptr;
+}
+
+const char* set_idle(Settings& s, const char* value) {
+  char* end = nullptr;
+  const double minutes = std::strtod(value, &end);
+  if (!*value || *end || !std::isfinite(minutes) || minutes < 0) return "a number of minutes";
+  s.idle_minutes = minutes;
+  return nullptr;
+}
+
+const char* set_log(Settings& s, const char* value) {
+  if (!*value) return "a file";
+  s.log = value;
+  return nullptr;
+}
+
 const char* ask_help(Settings& s, const char*) {
   s.action = Action::help;
   return nullptr;
@@ -79,6 +101,12 @@ constexpr OptionEntry options[] = {
      "16, 256 or 24bit (also spelled --colors);\ndefault: auto, from COLORTERM and TERM's terminfo",
      set_colours},
     {"colors", 0, "MODE", nullptr, set_colours},
+    {"door", 0, "DROPFILE", "run as a bulletin board's door for the caller\nits DOOR32.SYS names",
+     set_door},
+    {"idle", 0, "MINUTES",
+     "end the run after MINUTES without a key (0: never);\ndefault: 10 in a door, never locally",
+     set_idle},
+    {"log", 0, "FILE", "append a line on how the run went to FILE", set_log},
     {"help", 'h', nullptr, "print this help and exit", ask_help},
     {"version", 0, nullptr, "print the version and exit", ask_version},
 };

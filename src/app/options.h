@@ -1,6 +1,7 @@
 // The command line: what the options ask for, read from argv without touching anything else.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct Settings {
   std::string directory{};  // where the answer file goes; empty: the current directory
   bool mute{false};         // open no audio device
   TerminalChoice terminal{};
+  std::string door{};  // the board's drop file; empty: a local run
+  // No key for this long ends the run; 0: never. Unset: 10 in a door, never locally.
+  std::optional<double> idle_minutes{};
+  std::string log{};  // the sysop's log, appended to at the end of the run
 };
 
 // The settings, or, when `error` is not empty, the one line that says what is wrong.

@@ -22,7 +22,7 @@ void writeclipped(const std::string& text, int x, int y) {
 
 void warnunsaved(const AnswerFile& file) {
   color(white, black);
-  writeclipped(std::string(file.name) + " cannot be written: " + file.failure, 7, 13);
+  writeclipped(file.name + " cannot be written: " + file.failure, 7, 13);
   color(light_grey, black);
   writeclipped("Your answers will be shown to you at the end.", 7, 14);
 }
@@ -30,8 +30,7 @@ void warnunsaved(const AnswerFile& file) {
 void showunsaved(const AnswerFile& file) {
   clrscr();
   color(white, black);
-  writeclipped("Your answers could not be saved to " + std::string(file.name) + ": " + file.failure,
-               1, 1);
+  writeclipped("Your answers could not be saved to " + file.name + ": " + file.failure, 1, 1);
   color(light_grey, black);
   writeclipped("Here they are: copy them down and send them to us with your samples.", 1, 2);
   int row = first_text_row;

@@ -31,8 +31,15 @@ void FrameRenderer::invalidate() {
 }
 
 FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
-  return Look{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
-              rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
+  Look l{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
+         rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
+  if (mode_ == ColourMode::bbs16) {
+    // A board's caller sees only 16 colours: a DAC step that leaves a cell's colours nearest
+    // the same ones changes nothing he could see, and sends nothing over his line.
+    l.fg = bbs_shown(l.fg, false);
+    l.bg = bbs_shown(l.bg, true);
+  }
+  return l;
 }
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
@@ -54,6 +61,13 @@ void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
 
 void FrameRenderer::append_sgr(const Look& l, std::string& out) {
   if (sgr_.known && sgr_.fg == l.fg && sgr_.bg == l.bg && sgr_.blink == l.blink) return;
+  if (mode_ == ColourMode::bbs16) {
+    // A board's terminal may know no code that takes back bold or blink alone: every change
+    // starts from a reset.
+    out += "\x1b[" + bbs_sgr(l.fg, l.bg, l.blink) + 'm';
+    sgr_ = Sgr{l.fg, l.bg, l.blink, true};
+    return;
+  }
   out += "\x1b[";
   if (!sgr_.known || sgr_.blink != l.blink) out += l.blink ? "5;" : "25;";
   if (!sgr_.known || !(sgr_.fg == l.fg)) out += sgr_colour(mode_, l.fg, false) + ';';

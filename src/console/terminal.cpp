@@ -1,4 +1,6 @@
 // The run's hold on the terminal: taken once at the start, given back at every end.
+#include "console/terminal.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "console/terminfo_caps.h"
 
@@ -18,10 +19,11 @@ namespace {
 
 TerminalBackend* terminal = nullptr;
 int saved_stderr = -1;
+bool keep_stderr_closed = false;
 
 void give_back_terminal() {
   if (terminal) terminal->restore(console::machine());
-  if (saved_stderr >= 0) {
+  if (saved_stderr >= 0 && !keep_stderr_closed) {
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
     saved_stderr = -1;
@@ -67,6 +69,32 @@ void silence_stderr() {
   }
 }
 
+// Makes `backend` the console: the way back in place before the first change, raw mode,
+// library messages kept off the screen. `probe`: ask the terminal whether it decodes UTF-8.
+void take_over(TerminalBackend& backend, bool probe) {
+  terminal = &backend;
+  // The way back is in place before the first change to the terminal.
+  std::atexit(give_back_terminal);
+  install_signal_handlers();
+  if (!backend.enter_raw_mode()) {
+    std::fprintf(stderr, "kyxapp: cannot set up the terminal: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
+  silence_stderr();
+  console::attach(backend);
+  if (probe) backend.probe_charset(console::machine());
+}
+
+Transport& door_transport(const DoorConnection& c) {
+  if (!c.telnet && isatty(c.in_fd) && isatty(c.out_fd)) {
+    static TtyTransport tty(c.in_fd, c.out_fd);
+    return tty;
+  }
+  static ConnectionTransport connection(c.in_fd, c.out_fd,
+                                        c.telnet ? Framing::telnet : Framing::plain);
+  return connection;
+}
+
 }  // namespace
 
 void open_terminal_console(const TerminalChoice& choice) {
@@ -84,17 +112,28 @@ void open_terminal_console(const TerminalChoice& choice) {
   const bool utf8 = choice.utf8.value_or(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   const ColourMode colours =
       choice.colours.value_or(colour_mode_from(std::getenv("COLORTERM"), term, caps.colours));
-  static TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO, colours, utf8);
-  terminal = &backend;
-  // The way back is in place before the first change to the terminal.
-  std::atexit(give_back_terminal);
-  install_signal_handlers();
-  if (!backend.enter_raw_mode()) {
-    std::fprintf(stderr, "kyxapp: cannot set up the terminal: %s\n", std::strerror(errno));
-    std::exit(1);
-  }
-  silence_stderr();
-  console::attach(backend);
+  static TtyTransport tty(STDIN_FILENO, STDOUT_FILENO);
+  static TerminalBackend backend(tty, colours, utf8);
   // A charset chosen on the command line stands; the locale's choice is only a guess.
-  if (!choice.utf8) backend.probe_charset(console::machine());
+  take_over(backend, !choice.utf8);
+}
+
+void open_door_console(const DoorConnection& connection, const TerminalChoice& choice) {
+  static TerminalBackend backend(door_transport(connection),
+                                 choice.colours.value_or(ColourMode::bbs16),
+                                 choice.utf8.value_or(false));
+  keep_stderr_closed = true;
+  take_over(backend, false);
+}
+
+void limit_run(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms) {
+  if (!terminal) return;
+  const auto us = [](std::optional<std::int64_t> ms) {
+    return ms ? std::optional<std::int64_t>(*ms * 1000) : std::nullopt;
+  };
+  terminal->set_limits(us(run_ms), us(idle_ms));
+}
+
+RunEnd run_end(int& signal) {
+  return TerminalBackend::run_end(signal);
 }

@@ -1,8 +1,10 @@
 // The terminal as the program's screen and keyboard.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
+#include "console/run_end.h"
 #include "console/terminal_colour.h"
 
 // What the command line decided about the terminal; what is left unset is found out from
@@ -20,3 +22,27 @@ struct TerminalChoice {
 // or output is not a terminal, or the terminal cannot show the screen (TERM=dumb, no cursor
 // addressing), prints one line on stderr and exits with status 1 before it touches anything.
 void open_terminal_console(const TerminalChoice& choice = {});
+
+// A bulletin board's caller, connected to the door: a socket the board left open (telnet),
+// or standard input and output.
+struct DoorConnection {
+  int in_fd{0};
+  int out_fd{1};
+  bool telnet{false};  // telnet framing: commands stripped, 0xFF doubled
+};
+
+// Makes the caller's connection the active console for the rest of the run, as
+// open_terminal_console does the terminal, but with no terminal to ask: the screen is always
+// 80 x 25, and unless `choice` says otherwise glyphs go as raw code page 437 and colours as
+// BBS terminals take them (ColourMode::bbs16). Standard input and output that are a tty are
+// taken as the terminal is. Standard error stays closed to the program until it ends: it may
+// be the caller's socket.
+void open_door_console(const DoorConnection& connection, const TerminalChoice& choice = {});
+
+// Ends the run as a hang-up does once `run_ms` have passed since the console opened, or
+// once no key has come for `idle_ms`; nothing: no such limit.
+void limit_run(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms);
+
+// How the run is ending (RunEnd::done while nothing from outside has ended it), and for
+// RunEnd::signal the signal.
+RunEnd run_end(int& signal);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +27,13 @@ constexpr int size_recheck_ms = 250;
 // foreground: `fg` of a job that is running sends it no signal.
 constexpr std::int64_t foreground_recheck_us = 250'000;
 
+// For a door, each of the last writes to a caller who no longer reads (what an earlier
+// frame left, then the last screen) is given up after this long.
+constexpr int last_screen_drain_ms = 500;
+
 volatile std::sig_atomic_t terminate_signal = 0;
+// Why the run ends, where that is not the signal itself (a hang-up, a limit).
+volatile std::sig_atomic_t end_reason = static_cast<int>(RunEnd::done);
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
@@ -49,14 +54,26 @@ void drain_wake_pipe() {
   }
 }
 
-// Waits for input on `fd` or a signal, at most `wait_us`; true when `fd` has something.
-bool wait_readable(int fd, std::int64_t wait_us) {
-  pollfd p[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+struct Ready {
+  bool input{false};
+  bool output{false};
+};
+
+// Waits for input on `in_fd`, for room to write on `out_fd` (-1: none wanted) or a signal,
+// at most `wait_us`.
+Ready wait_ready(int in_fd, int out_fd, std::int64_t wait_us) {
+  pollfd p[3] = {{wake_pipe[0], POLLIN, 0}, {in_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
   const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
                     static_cast<long>(wait_us % 1'000'000) * 1000};
-  const int r = ppoll(p, wake_pipe[0] >= 0 ? 2 : 1, &ts, nullptr);
-  if (r > 0 && (p[1].revents & POLLIN)) drain_wake_pipe();
-  return r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR));
+  const int r = ppoll(p, 3, &ts, nullptr);  // a negative descriptor is passed over
+  if (r <= 0) return {};
+  if (p[0].revents & POLLIN) drain_wake_pipe();
+  return {(p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
+          (p[2].revents & (POLLOUT | POLLHUP | POLLERR)) != 0};
+}
+
+bool wait_readable(int fd, std::int64_t wait_us) {
+  return wait_ready(fd, -1, wait_us).input;
 }
 
 // What a fault's handler needs to give the terminal back on the spot, set up beforehand:
@@ -65,6 +82,7 @@ struct FaultRestore {
   int in_fd{-1};
   int out_fd{-1};
   termios mode{};
+  bool tty{false};
   volatile std::sig_atomic_t armed{0};
 };
 FaultRestore fault_restore;
@@ -102,9 +120,27 @@ bool row_is_blank(const Machine& m, int row) {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool utf8)
-    : in_fd_(in_fd), out_fd_(out_fd), utf8_(utf8), renderer_(mode, utf8) {
+TerminalBackend::TerminalBackend(Transport& transport, ColourMode mode, bool utf8)
+    : transport_(transport),
+      in_fd_(transport.input_fd()),
+      out_fd_(transport.output_fd()),
+      utf8_(utf8),
+      renderer_(mode, utf8) {
   query_size();
+}
+
+void TerminalBackend::set_limits(std::optional<std::int64_t> run_us,
+                                 std::optional<std::int64_t> idle_us) {
+  run_limit_us_ = run_us;
+  idle_limit_us_ = idle_us;
+}
+
+RunEnd TerminalBackend::run_end(int& signal) {
+  signal = terminate_signal;
+  if (end_reason != static_cast<int>(RunEnd::done)) return static_cast<RunEnd>(end_reason);
+  if (!terminate_signal) return RunEnd::done;
+  // A board signals the loss of its caller with SIGHUP, as a terminal's hang-up does.
+  return terminate_signal == SIGHUP ? RunEnd::hang_up : RunEnd::signal;
 }
 
 void TerminalBackend::on_signal(int sig) {
@@ -134,7 +170,7 @@ void TerminalBackend::on_fault(int sig) {
     if (::write(fault_restore.out_fd, reset, sizeof reset - 1) < 0) {
       // Nothing more can be done for the screen; the mode below matters more.
     }
-    tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
+    if (fault_restore.tty) tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
     fault_restore.armed = 0;
   }
   // The fault's own default action follows: the process ends by this signal, with a core
@@ -144,32 +180,19 @@ void TerminalBackend::on_fault(int sig) {
 }
 
 bool TerminalBackend::enter_raw_mode() {
-  if (!raw_ && tcgetattr(in_fd_, &saved_mode_) != 0) return false;
-  termios raw = saved_mode_;
-  // Bytes as they come: no line editing, no echo, no CR/LF or flow-control translation. The
-  // signal keys stay: Ctrl-C ends the run and Ctrl-Z suspends it.
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  // Started in the background, the call stops the process until `fg` and then fails with
-  // EINTR: it is made again, now in the foreground.
-  while (tcsetattr(in_fd_, TCSANOW, &raw) != 0)
-    if (errno != EINTR) return false;
+  if (!transport_.open()) return false;
   raw_ = true;
   restored_ = false;
   fault_restore.in_fd = in_fd_;
   fault_restore.out_fd = out_fd_;
-  fault_restore.mode = saved_mode_;
+  fault_restore.tty = transport_.saved_mode() != nullptr;
+  if (fault_restore.tty) fault_restore.mode = *transport_.saved_mode();
   fault_restore.armed = 1;
   return true;
 }
 
 void TerminalBackend::probe_charset(Machine& m) {
-  if (utf8_) return;
+  if (utf8_ || !transport_.is_terminal()) return;
   std::string typed;
   if (const auto utf8 = terminal_decodes_utf8(in_fd_, out_fd_, typed)) {
     utf8_ = *utf8;
@@ -191,7 +214,8 @@ bool TerminalBackend::service_signals() {
   if (terminate_signal) std::exit(128 + terminate_signal);
   if (stop_requested) {
     stop_requested = 0;
-    suspend();
+    // A connection has no shell to give it to: the run goes on.
+    if (transport_.is_terminal()) suspend();
   }
   const bool brought_back = away_ && in_foreground();
   if (!continued && !resized && !brought_back) return false;
@@ -219,6 +243,7 @@ void TerminalBackend::suspend() {
 }
 
 bool TerminalBackend::in_foreground() const {
+  if (!transport_.is_terminal()) return true;
   const pid_t owner = tcgetpgrp(in_fd_);
   return owner < 0 || owner == getpgrp();
 }
@@ -258,12 +283,11 @@ void TerminalBackend::catch_fault(int sig) {
 }
 
 bool TerminalBackend::query_size() {
-  winsize ws{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    columns_ = ws.ws_col;
-    rows_ = ws.ws_row;
+  if (const auto size = transport_.size()) {
+    columns_ = size->columns;
+    rows_ = size->rows;
   } else {
-    columns_ = screen_columns;  // unknown: assume the screen fits
+    columns_ = screen_columns;  // a connection, or unknown: the screen fits
     rows_ = screen_rows;
   }
   size_ok_ = columns_ >= screen_columns && rows_ >= screen_rows;
@@ -314,6 +338,9 @@ void TerminalBackend::present(const Machine& m) {
 
 void TerminalBackend::draw(const Machine& m) {
   if (gone_ || away_ || m.generation == shown_generation_) return;
+  // A caller still taking the last frame gets the next one when he has it all: then it
+  // holds every change since, once.
+  if (transport_.output_pending()) return;
   std::string out;
   renderer_.render(m, out);
   shown_generation_ = m.generation;
@@ -321,27 +348,33 @@ void TerminalBackend::draw(const Machine& m) {
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
-  if (away_) return;  // in the background the terminal is the shell's
-  std::size_t done = 0;
-  while (!gone_ && done < bytes.size()) {
-    const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      if (terminate_signal) std::exit(128 + terminate_signal);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{out_fd_, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else {
-      hang_up();
-    }
+  if (away_ || gone_) return;  // in the background the terminal is the shell's
+  IoStatus s = transport_.write(bytes);
+  while (s == IoStatus::interrupted) {
+    if (terminate_signal) std::exit(128 + terminate_signal);
+    s = transport_.flush();
   }
+  if (s == IoStatus::closed) hang_up();
 }
 
 void TerminalBackend::hang_up() {
   // The terminal has gone away: nothing can be shown or read any more.
   gone_ = true;
-  if (!terminate_signal) terminate_signal = SIGHUP;
+  end_run(RunEnd::hang_up);
+}
+
+void TerminalBackend::end_run(RunEnd why) {
+  if (terminate_signal) return;
+  end_reason = static_cast<int>(why);
+  terminate_signal = SIGHUP;
+}
+
+void TerminalBackend::check_limits() {
+  const std::int64_t now = now_us();
+  if (run_limit_us_ && now >= *run_limit_us_)
+    end_run(RunEnd::time);
+  else if (idle_limit_us_ && now - last_input_us_ >= *idle_limit_us_)
+    end_run(RunEnd::idle);
 }
 
 void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
@@ -357,27 +390,32 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
   if (away_) until = std::min(until, now + foreground_recheck_us);
+  if (run_limit_us_) until = std::min(until, *run_limit_us_);
+  if (idle_limit_us_) until = std::min(until, last_input_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
   // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
   // keys are read once the terminal is the program's again.
-  if (wait_readable(away_ ? -1 : in_fd_, wait_us)) {
+  const Ready ready =
+      wait_ready(away_ ? -1 : in_fd_, transport_.output_pending() ? out_fd_ : -1, wait_us);
+  if (ready.output && transport_.flush() == IoStatus::closed) hang_up();
+  if (ready.input) {
     read_input(m);
   } else if (!pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
     decode_pending(m, true);
   }
-  if (gone_) service_signals();
+  check_limits();
+  if (terminate_signal) service_signals();
 }
 
 void TerminalBackend::read_input(Machine& m) {
-  char buf[256];
-  const ssize_t n = ::read(in_fd_, buf, sizeof buf);
-  if (n > 0) {
-    pending_.append(buf, static_cast<std::size_t>(n));
-    last_input_us_ = now_us();
-    decode_pending(m, false);
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+  const std::size_t before = pending_.size();
+  if (transport_.read(pending_) == IoStatus::closed) {
     hang_up();
+    return;
   }
+  if (pending_.size() == before) return;  // nothing, or only the connection's own commands
+  last_input_us_ = now_us();
+  decode_pending(m, false);
 }
 
 void TerminalBackend::decode_pending(Machine& m, bool final) {
@@ -396,6 +434,10 @@ void TerminalBackend::beep() {
 
 void TerminalBackend::leave_screen(const Machine* m) {
   if (!raw_) return;
+  if (!gone_) {
+    // A caller still taking an earlier frame has it first, so that the last one is drawn.
+    if (transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
+  }
   if (!gone_) {
     if (m && size_ok_) draw(*m);
     // The prompt goes on the first line below everything that shows.
@@ -419,8 +461,9 @@ void TerminalBackend::leave_screen(const Machine* m) {
     }
     out += "\x1b[0 q\x1b[?25h";
     write_all(out);
+    if (!gone_ && transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
   }
-  tcsetattr(in_fd_, TCSANOW, &saved_mode_);
+  transport_.close();
   fault_restore.armed = 0;
   raw_ = false;
   repaint_all();

@@ -1,21 +1,30 @@
-// The product's console backend: a terminal in raw mode on two file descriptors.
+// The product's console backend: a terminal, over a transport that is either the controlling
+// tty in raw mode or a board's connection (a socket or pipes, always 80 x 25).
 #pragma once
-
-#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/backend.h"
 #include "console/frame_renderer.h"
+#include "console/run_end.h"
+#include "console/transport.h"
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int in_fd, int out_fd, ColourMode mode, bool utf8);
+  TerminalBackend(Transport& transport, ColourMode mode, bool utf8);
 
-  // Saves the terminal's mode and switches to raw input; keeps signals (Ctrl-C, Ctrl-Z).
+  // Readies the transport: for a tty, saves its mode and switches to raw input, keeping
+  // signals (Ctrl-C, Ctrl-Z).
   bool enter_raw_mode();
+  // Ends the run, as a hang-up does, once `run_us` have passed since it started, or once
+  // no key has come for `idle_us`; nothing: no such limit.
+  void set_limits(std::optional<std::int64_t> run_us, std::optional<std::int64_t> idle_us);
+  // How the run is ending, once it is: the other end gone, a limit, or a signal (`signal`
+  // says which); RunEnd::done while none of these has happened.
+  static RunEnd run_end(int& signal);
   // Where the locale is not UTF-8, asks the terminal whether it decodes UTF-8 all the same
   // and follows its answer; without one the locale's choice stands. Keys typed meanwhile are
   // queued in `m`. Call once in raw mode, before the first screen.
@@ -57,13 +66,17 @@ class TerminalBackend final : public Backend {
   void decode_pending(Machine& m, bool final);
   void leave_screen(const Machine* m);
   void hang_up();
+  // Ends the run at the next look at the signals, for `why`, as a hang-up does.
+  void end_run(RunEnd why);
+  // The time and idle limits, when one has run out.
+  void check_limits();
 
+  Transport& transport_;
   int in_fd_;
   int out_fd_;
   bool utf8_;
   FrameRenderer renderer_;
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
-  termios saved_mode_{};
   bool raw_{false};
   bool restored_{false};
   bool gone_{false};
@@ -74,4 +87,6 @@ class TerminalBackend final : public Backend {
   std::uint64_t shown_generation_{~0ull};
   std::string pending_{};  // input bytes not yet decoded
   std::int64_t last_input_us_{0};
+  std::optional<std::int64_t> run_limit_us_{};
+  std::optional<std::int64_t> idle_limit_us_{};
 };

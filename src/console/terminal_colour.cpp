@@ -50,6 +50,14 @@ int nearest_cube_level(int v) {
   return best;
 }
 
+// The nearest of the first `count` SGR colours.
+int nearest_sgr(Rgb c, int count) {
+  int best = 0;
+  for (int i = 1; i < count; ++i)
+    if (distance(c, ansi16_rgb[i]) < distance(c, ansi16_rgb[best])) best = i;
+  return best;
+}
+
 }  // namespace
 
 ColourMode colour_mode_from(const char* colorterm, const char* term, int terminfo_colours) {
@@ -68,10 +76,7 @@ ColourMode colour_mode_from(const char* colorterm, const char* term, int terminf
 }
 
 int nearest_ansi16(Rgb c) {
-  int best = 0;
-  for (int i = 1; i < 16; ++i)
-    if (distance(c, ansi16_rgb[i]) < distance(c, ansi16_rgb[best])) best = i;
-  return best;
+  return nearest_sgr(c, 16);
 }
 
 int nearest_xterm256(Rgb c) {
@@ -93,6 +98,7 @@ std::string sgr_colour(ColourMode mode, Rgb c, bool background) {
              std::to_string(c.g) + ';' + std::to_string(c.b);
     case ColourMode::palette256:
       return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_xterm256(c));
+    case ColourMode::bbs16:  // its looks go out whole, by bbs_sgr
     case ColourMode::ansi16: {
       const int i = nearest_ansi16(c);
       const int base = (i < 8 ? 30 : 90) + (background ? 10 : 0);
@@ -100,4 +106,16 @@ std::string sgr_colour(ColourMode mode, Rgb c, bool background) {
     }
   }
   return {};
+}
+
+std::string bbs_sgr(Rgb fg, Rgb bg, bool blink) {
+  const int text = nearest_ansi16(fg);
+  std::string sgr = "0;";
+  if (text >= 8) sgr += "1;";
+  if (blink) sgr += "5;";
+  return sgr + std::to_string(30 + (text & 7)) + ';' + std::to_string(40 + nearest_sgr(bg, 8));
+}
+
+Rgb bbs_shown(Rgb c, bool background) {
+  return ansi16_rgb[nearest_sgr(c, background ? 8 : 16)];
 }

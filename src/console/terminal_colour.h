@@ -1,11 +1,18 @@
 // Colours as a terminal takes them: 24-bit where it can, else the nearest of xterm's 256,
-// else the nearest of the 16 SGR colours.
+// else the nearest of the 16 SGR colours, or those 16 as bulletin-board terminals take them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-enum class ColourMode { truecolor, palette256, ansi16 };
+enum class ColourMode {
+  truecolor,
+  palette256,
+  ansi16,
+  // The 16 colours of a board's ANSI terminal: bright text as bold with 30-37, backgrounds
+  // 40-47 only, and every change a reset followed by the whole look.
+  bbs16,
+};
 
 struct Rgb {
   std::uint8_t r{0};
@@ -21,6 +28,12 @@ ColourMode colour_mode_from(const char* colorterm, const char* term, int terminf
 
 // The SGR parameters (without ESC [ and m) that select `c` as foreground or background.
 std::string sgr_colour(ColourMode mode, Rgb c, bool background);
+
+// The SGR parameters of a whole look in ColourMode::bbs16, as in "0;1;5;33;44".
+std::string bbs_sgr(Rgb fg, Rgb bg, bool blink);
+// The colour a board's terminal shows for `c`: the nearest of its 16 for text, of its first
+// 8 for a background.
+Rgb bbs_shown(Rgb c, bool background);
 
 // The nearest xterm 256-colour index, and the nearest of the 16 SGR colours (0-7 normal,
 // 8-15 bright, in SGR order: black, red, green, yellow, blue, magenta, cyan, white).

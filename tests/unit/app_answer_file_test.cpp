@@ -47,4 +47,38 @@ TEST_F(AnswerFileTest, ASymbolicLinkInItsPlaceIsRefusedAndItsTargetLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
+TEST_F(AnswerFileTest, InADoorAnExistingFileIsNeverReplaced) {
+  std::ofstream("coder.app") << "another caller's answers";
+  set_answer_naming(AnswerNaming::first_free);
+  AnswerFile first = create_answer_file("coder.app");
+  AnswerFile second = create_answer_file("coder.app");
+  write_answer_line(first, "Handle: %s\n", "One");
+  write_answer_line(second, "Handle: %s\n", "Two");
+  close_answer_file(first);
+  close_answer_file(second);
+  set_answer_naming(AnswerNaming::replace);
+  EXPECT_EQ(first.name, "coder-2.app");
+  EXPECT_EQ(second.name, "coder-3.app");
+  EXPECT_EQ(read_file("coder.app"), "another caller's answers");
+  EXPECT_EQ(read_file("coder-2.app"), "Handle: One\r\n") << "the same content as a local run";
+  EXPECT_EQ(read_file("coder-3.app"), "Handle: Two\r\n");
+  EXPECT_EQ(answer_file_note().form_name, "coder.app");
+  EXPECT_EQ(answer_file_note().name, "coder-3.app");
+}
+
+TEST_F(AnswerFileTest, TheNoteTellsWhatBecameOfTheFile) {
+  std::filesystem::create_directory("vga.app");
+  AnswerFile file = create_answer_file("vga.app");
+  EXPECT_EQ(answer_file_note().failure, "Is a directory");
+  close_answer_file(file);
+  set_answer_naming(AnswerNaming::first_free);
+  const std::string too_long = std::string(300, 'm') + ".app";
+  AnswerFile refused = create_answer_file(too_long.c_str());
+  set_answer_naming(AnswerNaming::replace);
+  EXPECT_EQ(refused.failure, "File name too long");
+  EXPECT_EQ(answer_file_note().failure, "File name too long");
+  EXPECT_EQ(answer_file_note().form_name, too_long);
+  close_answer_file(refused);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,38 @@ TEST(Options, EachOptionChangesItsSetting) {
   }
 }
 
+TEST(Options, TheDoorsOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* door;
+    std::optional<double> idle;
+    const char* log;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--door=/bbs/node3/DOOR32.SYS"}, "/bbs/node3/DOOR32.SYS", {}, "", ""},
+      {{"--door", "D", "--idle=5", "--log=door.log"}, "D", 5.0, "door.log", ""},
+      {{"--idle=0"}, "", 0.0, "", ""},
+      {{"--idle=0.5"}, "", 0.5, "", ""},
+      {{"--door="}, "", {}, "", "option '--door' takes a drop file, not ''"},
+      {{"--idle=-1"}, "", {}, "", "option '--idle' takes a number of minutes, not '-1'"},
+      {{"--idle=5m"}, "", {}, "", "option '--idle' takes a number of minutes, not '5m'"},
+      {{"--idle=inf"}, "", {}, "", "option '--idle' takes a number of minutes, not 'inf'"},
+      {{"--idle="}, "", {}, "", "option '--idle' takes a number of minutes, not ''"},
+      {{"--log"}, "", {}, "", "option '--log' needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"kyxapp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedOptions parsed = parse_options(args);
+    EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
+    if (*c.error) continue;
+    EXPECT_EQ(parsed.settings.door, c.door) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.settings.idle_minutes, c.idle) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.settings.log, c.log) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(Options, EachMistakeIsNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -108,8 +141,9 @@ TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
 // and ends with the environment.
 TEST(Options, HelpListsEveryOptionInEightyColumns) {
   const std::string help = usage_text();
-  for (const char* name : {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE",
-                           "--colors", "-h, --help", "--version"})
+  for (const char* name :
+       {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE", "--colors",
+        "--door=DROPFILE", "--idle=MINUTES", "--log=FILE", "-h, --help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < help.size()) {

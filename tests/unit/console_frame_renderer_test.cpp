@@ -137,6 +137,25 @@ TEST(FrameRenderer, RawCodePage437KeepsHighBytesAndBlanksControlGlyphs) {
   EXPECT_EQ(frame(r, m), "\x1b[1;1H\xB0 ");
 }
 
+TEST(FrameRenderer, BoardColoursAreBoldForBrightAndWholeAtEveryChange) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  FrameRenderer r(ColourMode::bbs16, false);
+  frame(r, m);
+  m.video[cell_index(1, 1)] = Cell{0xDB, 0x1E};  // yellow on blue
+  m.video[cell_index(2, 1)] = Cell{'a', 0x17};   // light grey on blue
+  m.video[cell_index(3, 1)] = Cell{'b', 0x8F};   // blinking white on black
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;44m\xDB\x1b[0;37;44ma\x1b[0;1;5;37;40mb");
+  // A fade step that leaves every colour nearest the same one sends nothing; one that takes
+  // blue's entry near a bright colour keeps the background 40-47.
+  m.dac[1] = DacEntry{5, 5, 40};
+  EXPECT_EQ(frame(r, m), "");
+  m.dac[1] = DacEntry{20, 20, 63};
+  EXPECT_EQ(frame(r, m), "");
+  m.dac[1] = DacEntry{0, 30, 30};
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;46m\xDB\x1b[0;37;46ma");
+}
+
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
   struct Case {
     Rgb rgb;

@@ -1,0 +1,184 @@
+#include "console/transport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+constexpr std::size_t read_chunk = 512;
+
+// What a failed read or write means: the other end has gone, or try again later.
+IoStatus status_of_error(int error) {
+  switch (error) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return IoStatus::ok;
+    case EINTR:
+      return IoStatus::interrupted;
+    default:
+      return IoStatus::closed;  // ECONNRESET, EPIPE, EIO of a hung-up tty, ...
+  }
+}
+
+bool is_socket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Sets O_NONBLOCK on `fd` and answers the flags it had, or -1.
+int make_non_blocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
+  return flags;
+}
+
+}  // namespace
+
+IoStatus Transport::send_queued(int fd, bool socket) {
+  while (!queued_.empty()) {
+    const ssize_t n = socket ? ::send(fd, queued_.data(), queued_.size(), MSG_NOSIGNAL)
+                             : ::write(fd, queued_.data(), queued_.size());
+    if (n > 0) {
+      queued_.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return IoStatus::ok;
+    const IoStatus s = status_of_error(errno);
+    if (s == IoStatus::closed) queued_.clear();
+    return s;
+  }
+  return IoStatus::ok;
+}
+
+// ---- The controlling terminal ---------------------------------------------------------------
+
+bool TtyTransport::open() {
+  // The mode to give back is read afresh each time: after a suspend, the shell's may differ.
+  if (!raw_) {
+    if (tcgetattr(in_fd_, &saved_mode_) != 0) return false;
+    saved_ = true;
+  }
+  termios raw = saved_mode_;
+  // Bytes as they come: no line editing, no echo, no CR/LF or flow-control translation. The
+  // signal keys stay: Ctrl-C ends the run and Ctrl-Z suspends it.
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Started in the background, the call stops the process until `fg` and then fails with
+  // EINTR: it is made again, now in the foreground.
+  while (tcsetattr(in_fd_, TCSANOW, &raw) != 0)
+    if (errno != EINTR) return false;
+  raw_ = true;
+  return true;
+}
+
+void TtyTransport::close() {
+  if (!raw_) return;
+  tcsetattr(in_fd_, TCSANOW, &saved_mode_);
+  raw_ = false;
+}
+
+IoStatus TtyTransport::read(std::string& out) {
+  char buf[read_chunk];
+  const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+  if (n > 0) {
+    out.append(buf, static_cast<std::size_t>(n));
+    return IoStatus::ok;
+  }
+  return n == 0 ? IoStatus::closed : status_of_error(errno);
+}
+
+IoStatus TtyTransport::write(std::string_view bytes) {
+  queued_.append(bytes);
+  return flush();
+}
+
+IoStatus TtyTransport::flush() {
+  for (;;) {
+    const IoStatus s = send_queued(out_fd_, false);
+    if (s != IoStatus::ok || queued_.empty()) return s;
+    // The terminal takes no more for now (a non-blocking descriptor): wait until it does.
+    pollfd p{out_fd_, POLLOUT, 0};
+    if (poll(&p, 1, -1) < 0 && errno == EINTR) return IoStatus::interrupted;
+  }
+}
+
+std::optional<TerminalSize> TtyTransport::size() const {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+// ---- A board's connection -------------------------------------------------------------------
+
+bool ConnectionTransport::open() {
+  socket_ = is_socket(out_fd_);
+  if (saved_in_flags_ < 0) saved_in_flags_ = make_non_blocking(in_fd_);
+  if (saved_out_flags_ < 0 && out_fd_ != in_fd_) saved_out_flags_ = make_non_blocking(out_fd_);
+  closed_ = false;
+  return saved_in_flags_ >= 0 && (out_fd_ == in_fd_ || saved_out_flags_ >= 0);
+}
+
+void ConnectionTransport::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (saved_in_flags_ >= 0) fcntl(in_fd_, F_SETFL, saved_in_flags_);
+  if (saved_out_flags_ >= 0) fcntl(out_fd_, F_SETFL, saved_out_flags_);
+  saved_in_flags_ = saved_out_flags_ = -1;
+}
+
+IoStatus ConnectionTransport::read(std::string& out) {
+  unsigned char buf[read_chunk];
+  for (;;) {
+    const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+      filter_.feed(std::span(buf, static_cast<std::size_t>(n)), out);
+      return IoStatus::ok;
+    }
+    if (n == 0) return IoStatus::closed;
+    const IoStatus s = status_of_error(errno);
+    if (s != IoStatus::interrupted) return s;
+  }
+}
+
+IoStatus ConnectionTransport::write(std::string_view bytes) {
+  if (framing_ == Framing::telnet)
+    telnet::frame_output(bytes, queued_);
+  else
+    queued_.append(bytes);
+  return flush();
+}
+
+IoStatus ConnectionTransport::flush() {
+  for (;;) {
+    const IoStatus s = send_queued(out_fd_, socket_);
+    if (s != IoStatus::interrupted) return s;
+  }
+}
+
+IoStatus ConnectionTransport::drain(int timeout_ms) {
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const IoStatus s = flush();
+    if (s == IoStatus::closed || queued_.empty()) return s;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now()).count();
+    if (left <= 0) return IoStatus::ok;
+    pollfd p{out_fd_, POLLOUT, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}

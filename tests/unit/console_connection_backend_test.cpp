@@ -1,0 +1,73 @@
+// The terminal backend over a board's connection: a caller who stops reading never holds
+// the show up, and when he reads again he gets the screen as it is now, once.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/machine.h"
+#include "console/terminal_backend.h"
+
+namespace {
+
+std::string receive_all(int fd) {
+  std::string got;
+  char buf[65536];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 20) > 0) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// Every cell of the screen: `ch` in a colour that changes with `step`, so that each frame
+// resends the whole screen.
+void fill(Machine& m, std::uint8_t ch, int step) {
+  for (Cell& c : m.video) c = Cell{ch, static_cast<std::uint8_t>(0x01 + step % 14)};
+  ++m.generation;
+}
+
+TEST(ConnectionBackend, AStalledCallerHoldsNothingUpAndGetsTheLatestScreen) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ConnectionTransport connection(sv[0], sv[0], Framing::telnet);
+  TerminalBackend backend(connection, ColourMode::bbs16, false);
+  ASSERT_TRUE(backend.enter_raw_mode());
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+
+  // Hundreds of whole screens, far more than the socket holds, while the caller reads none.
+  for (int step = 0; step < 300; ++step) {
+    fill(m, 'a', step);
+    backend.present(m);
+  }
+  fill(m, 'z', 0);  // the last screen
+  backend.present(m);
+
+  // The caller reads again: at the waits the door sends what was kept, then the last screen.
+  std::string got;
+  const std::string last_row(80, 'z');
+  for (int i = 0; i < 500 && got.find(last_row) == std::string::npos; ++i) {
+    backend.wait_input(m, backend.now_us() + 5'000);
+    got += receive_all(sv[1]);
+  }
+  for (int i = 0; i < 10; ++i) {
+    backend.wait_input(m, backend.now_us() + 5'000);
+    got += receive_all(sv[1]);
+  }
+  // Once the caller has everything, the last screen is all he is sent: no frame that was
+  // kept back follows it.
+  const std::size_t first_z = got.find('z');
+  ASSERT_NE(first_z, std::string::npos);
+  EXPECT_EQ(got.find('a', first_z), std::string::npos);
+  EXPECT_NE(got.find(last_row, first_z), std::string::npos);
+  EXPECT_LT(got.size(), 300u * 2000u) << "frames the caller was not reading are not all sent";
+  close(sv[1]);
+  close(sv[0]);
+}
+
+}  // namespace
