@@ -12,7 +12,9 @@ cmake              run              configures and drives the build
 pkg-config         run              finds adplug, SDL2 and the terminfo library
 libadplug-dev      run              the HSC player and the OPL emulator under the tune
 libbinio-dev       run              the stream library adplug'"'"'s headers include
-libsdl2-dev        run              sound output
+libsdl2-dev        run              sound output and the window
+zlib1g-dev         run              reads the compressed console font the window's font is made from
+console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
 libgtest-dev       test             the unit tests (GoogleTest)
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
