@@ -55,13 +55,14 @@ WindowBackend::WindowBackend(const WindowSettings& settings, Clock clock)
 
 bool WindowBackend::create(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The picture is the screen: the desktop's compositor must not be switched off for it.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return false;
   }
+  // Where the video system draws windows itself (X11), a redraw of a few cells sends only
+  // those to the display; elsewhere SDL shows the window's pixels through a texture.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int full_height = settings_.aspect ? aspect_height : vga::picture_height;
   scale_ = settings_.scale;
   if (scale_ <= 0) {
@@ -74,25 +75,15 @@ bool WindowBackend::create(std::string& why) {
   picture_h_ = full_height * scale_;
   window_ = SDL_CreateWindow("KyX Application Generator", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, picture_w_, picture_h_, 0);
-  if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 vga::picture_width, vga::picture_height);
-  if (!texture_) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     why = SDL_GetError();
     return false;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
   return true;
 }
 
 WindowBackend::~WindowBackend() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -118,7 +109,7 @@ void WindowBackend::service_signals() {
 
 SDL_Rect WindowBackend::picture_rect() const {
   int out_w = picture_w_, out_h = picture_h_;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
     return SDL_Rect{(out_w - picture_w_) / 2, (out_h - picture_h_) / 2, picture_w_, picture_h_};
   // Full screen: the largest whole multiple that fits, in the middle.
@@ -168,21 +159,49 @@ void WindowBackend::draw(const Machine& m, bool force) {
 
   const bool changed = right > 0;
   if (!changed && !force) return;
-  if (changed) {
-    last_painted_ = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    const SDL_Rect area{(left - 1) * vga::cell_width, (top - 1) * vga::cell_height,
-                        last_painted_.w * vga::cell_width, last_painted_.h * vga::cell_height};
-    const std::uint32_t* first = pixels_.data() + area.y * vga::picture_width + area.x;
-    SDL_UpdateTexture(texture_, &area, first,
-                      static_cast<int>(vga::picture_width * sizeof(std::uint32_t)));
+  const SDL_Rect cells = force ? SDL_Rect{1, 1, screen_columns, screen_rows}
+                               : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+  if (show_cells(cells, force)) {
+    last_painted_ = cells;
+    ++frames_presented_;
+    exposed_ = false;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+}
+
+bool WindowBackend::show_cells(const SDL_Rect& cells, bool whole_window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
+  if (whole_window) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const SDL_Rect to = picture_rect();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-  SDL_RenderPresent(renderer_);
-  ++frames_presented_;
-  exposed_ = false;
+  // Nearest neighbour: window pixel (x, y) of the picture shows picture pixel
+  // (x * 720 / w, y * 400 / h). Widths are whole multiples; heights need not be (4:3).
+  const int src_x0 = (cells.x - 1) * vga::cell_width;
+  const int src_x1 = src_x0 + cells.w * vga::cell_width;
+  const int src_y0 = (cells.y - 1) * vga::cell_height;
+  const int src_y1 = src_y0 + cells.h * vga::cell_height;
+  auto first_row_showing = [&](int src_y) {
+    return (src_y * to.h + vga::picture_height - 1) / vga::picture_height;
+  };
+  SDL_Rect area{to.x + src_x0 * to.w / vga::picture_width, to.y + first_row_showing(src_y0),
+                (src_x1 - src_x0) * to.w / vga::picture_width, 0};
+  area.h = to.y + first_row_showing(src_y1) - area.y;
+  const SDL_PixelFormat& f = *surface->format;
+  const bool same_layout = f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    if (y < 0 || y >= surface->h) continue;
+    const int src_y = (y - to.y) * vga::picture_height / to.h;
+    const std::uint32_t* src = pixels_.data() + src_y * vga::picture_width;
+    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                 y * surface->pitch);
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, surface->w); ++x) {
+      const std::uint32_t p = src[(x - to.x) * vga::picture_width / to.w];
+      dst[x] = same_layout ? p : SDL_MapRGB(&f, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole_window) return SDL_UpdateWindowSurface(window_) == 0;
+  return SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0;
 }
 
 std::int64_t WindowBackend::next_blink_us(const Machine& m) const {
@@ -257,9 +276,13 @@ void WindowBackend::beep() {
 }
 
 std::vector<std::uint32_t> WindowBackend::read_output(int& width, int& height) const {
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  width = surface->w;
+  height = surface->h;
   std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
-                       width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, out.data(),
+                    width * static_cast<int>(sizeof(std::uint32_t)));
+  for (std::uint32_t& p : out) p |= 0xFF000000u;  // a window's pixels carry no alpha
   return out;
 }

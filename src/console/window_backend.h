@@ -51,7 +51,7 @@ class WindowBackend final : public Backend {
   // What the window shows, for the tests and the benchmarks.
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }
-  // The output read back as 0xAARRGGBB pixels, row by row, at the window's own size.
+  // What the window shows, read back as 0xAARRGGBB pixels, row by row, at its own size.
   std::vector<std::uint32_t> read_output(int& width, int& height) const;
   std::uint64_t frames_presented() const { return frames_presented_; }
   // The cells the last frame painted again: columns and rows, screen coordinates.
@@ -63,9 +63,12 @@ class WindowBackend final : public Backend {
   void service_signals();
   void handle(const SDL_Event& e, Machine& m);
   void toggle_full_screen();
-  // Paints what changed since the last frame and shows it; `force` shows it even when
-  // nothing did (the window was exposed).
+  // Paints what changed since the last frame and shows it; `force` shows all of it even when
+  // nothing changed (the window was exposed or changed its size).
   void draw(const Machine& m, bool force);
+  // Copies the picture's pixels in `cells` (screen coordinates) to the window, scaled, and
+  // shows them.
+  bool show_cells(const SDL_Rect& cells, bool whole_window);
   // When the next blink of text or cursor that shows is due, or INT64_MAX.
   std::int64_t next_blink_us(const Machine& m) const;
   std::int64_t frame_at(std::int64_t t_us) const;

@@ -202,14 +202,37 @@ TEST_F(Window, F11TogglesFullScreen) {
     SDL_PushEvent(&e);
     backend_->wait_input(console::machine(), 0);
   };
+  statusbar();
   press_f11();
   EXPECT_TRUE(SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN);
+  // The picture in the middle of the screen, at the largest whole scale that fits.
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+  const int k = std::min(w / 720, h / 400);
+  ASSERT_GE(k, 1);
+  const int left = (w - 720 * k) / 2, top = (h - 400 * k) / 2;
+  EXPECT_EQ(out[static_cast<std::size_t>((top + 24 * 16 * k) * w + left)], blue_pixel);
+  ASSERT_GT(w, 720) << "the window took the whole screen";
+  EXPECT_EQ(out[static_cast<std::size_t>((top + 24 * 16 * k) * w + left - 1)], 0xFF000000u);
   press_f11();
   EXPECT_FALSE(SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN);
   EXPECT_TRUE(console::machine().keys.empty()) << "F11 is the window's, not the program's";
 }
 
 TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
+  auto draw = [] {
+    color(light_grey, black);
+    clrscr();
+    statusbar();
+    const unsigned char frame[] = {0xC9, 0x1E, 0xCD, 0x1E, 0xBB, 0x1E};
+    puttext(30, 10, 32, 10, frame);
+  };
+  draw();
+  show();
+  int pw = 0, ph = 0;
+  const std::vector<std::uint32_t> picture = backend_->read_output(pw, ph);
+  ASSERT_EQ(pw, 720);
+  ASSERT_EQ(ph, 400);
   const struct {
     WindowSettings settings;
     int width;
@@ -220,16 +243,18 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
                {{2, true}, 1440, 1080}};
   for (const auto& c : cases) {
     open_with(c.settings);
-    _setcursortype(0);
-    statusbar();
+    draw();
     show();
     int w = 0, h = 0;
     const std::vector<std::uint32_t> out = backend_->read_output(w, h);
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
-    // Only the colours of the picture: no pixel blended between yellow, blue and black.
-    for (std::uint32_t p : out)
-      ASSERT_TRUE(p == yellow_pixel || p == blue_pixel || p == 0xFF000000u) << std::hex << p;
+    // Every window pixel is the picture pixel it falls on: nearest neighbour, no blending.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(out[static_cast<std::size_t>(y * w + x)],
+                  picture[static_cast<std::size_t>((y * ph / h) * pw + x * pw / w)])
+            << c.width << "x" << c.height << " at " << x << "," << y;
   }
 }
 
