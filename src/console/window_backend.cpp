@@ -15,6 +15,10 @@ namespace {
 
 volatile std::sig_atomic_t terminate_signal = 0;
 
+// A signal's handler may run on one of the sound system's threads, which leaves the main
+// thread asleep in SDL's wait: no wait lasts longer than this, so the run ends soon after.
+constexpr std::int64_t signal_recheck_us = 250'000;
+
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
 constexpr int aspect_height = vga::picture_width * 3 / 4;
 
@@ -218,17 +222,11 @@ void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   service_signals();
   if (m.generation != shown_generation_ || exposed_) draw(m, exposed_);
   const std::int64_t now = now_us();
-  const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
+  const std::int64_t wake = std::min({deadline_us, next_blink_us(m), now + signal_recheck_us});
+  // Rounded up, so that a wait never ends just short of its time and spins.
+  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
   SDL_Event e;
-  bool got = false;
-  if (wake == INT64_MAX) {
-    got = SDL_WaitEvent(&e) == 1;
-  } else {
-    // Rounded up, so that a wait never ends just short of its time and spins.
-    const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
-    got = SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
-  }
-  if (got) {
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1) {
     handle(e, m);
     while (SDL_PollEvent(&e)) handle(e, m);
   }

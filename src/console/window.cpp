@@ -1,4 +1,6 @@
 // The run's window: opened once at the start, closed at every end.
+#include "console/window.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/window.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ void install_signal_handlers() {
     sa.sa_flags = 0;  // no SA_RESTART: a blocked wait returns to look at the flag
     sigaction(sig, &sa, nullptr);
   }
+  // A failed write reports itself instead: on the answer file (a file size limit included)
+  // as a file that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Library messages (the sound system's among them) stay off the terminal the window was
