@@ -1,24 +1,18 @@
-// The run's window: opened once at the start, closed at every end.
+// The run's window: opened once at the start, for the rest of the run.
 #include "console/window.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "console/console.h"
 
 namespace {
-
-std::unique_ptr<WindowBackend> shown;
-
-void close_window() {
-  console::detach();
-  shown.reset();
-}
 
 void install_signal_handlers() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -34,31 +28,39 @@ void install_signal_handlers() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Library messages (the sound system's among them) stay off the terminal the window was
-// started from.
-void silence_stderr() {
+// Library messages (the video and sound systems' among them) stay off the terminal the
+// window was started from. Answers where standard error was, for the program's own words.
+int silence_stderr() {
+  const int saved = dup(STDERR_FILENO);
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) {
     dup2(null, STDERR_FILENO);
     close(null);
   }
+  return saved;
+}
+
+// The X server has gone away, as a terminal can: the run ends as after a hang-up. Nothing
+// may talk to the server any more, so nothing closes the window on the way out.
+int display_lost(Display*) {
+  std::exit(128 + SIGHUP);
 }
 
 }  // namespace
 
 void open_window_console(const WindowSettings& settings) {
   install_signal_handlers();
+  const int terminal = silence_stderr();
   // A beep rings the bell of the terminal the window was started from, if there is one.
   WindowSettings with_bell = settings;
-  if (isatty(STDERR_FILENO)) with_bell.bell_fd = dup(STDERR_FILENO);
+  if (terminal >= 0 && isatty(terminal)) with_bell.bell_fd = terminal;
   std::string why;
-  shown = WindowBackend::open(with_bell, why);
-  if (!shown) {
-    std::fprintf(stderr, "kyxapp: cannot open a window (%s); --window needs a display\n",
-                 why.c_str());
+  // The window lives as long as the process; its end closes it.
+  WindowBackend* window = WindowBackend::open(with_bell, why).release();
+  if (!window) {
+    dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n", why.c_str());
     std::exit(1);
   }
-  std::atexit(close_window);
-  silence_stderr();
-  console::attach(*shown);
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(display_lost);
+  console::attach(*window);
 }

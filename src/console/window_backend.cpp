@@ -63,9 +63,16 @@ bool WindowBackend::create(std::string& why) {
     why = SDL_GetError();
     return false;
   }
+  // SDL falls back to drivers that show nothing when there is no display: those only serve
+  // when asked for by name (the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    why = "no display found";
+    return false;
+  }
   // Where the video system draws windows itself (X11), a redraw of a few cells sends only
   // those to the display; elsewhere SDL shows the window's pixels through a texture.
-  const std::string driver = SDL_GetCurrentVideoDriver();
   if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int full_height = settings_.aspect ? aspect_height : vga::picture_height;
   scale_ = settings_.scale;
