@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "console/standard_streams.h"
 #include "console/terminal.h"
+#include "console/window.h"
 #include "hsc/audio_output.h"
 
 namespace {
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
       return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
   }
   if (settings.mute) hsc::mute_audio_output();
-  open_terminal_console(settings.terminal);
+  if (settings.window)
+    open_window_console(settings.window_settings);
+  else
+    open_terminal_console(settings.terminal);
   runapplication();
 }

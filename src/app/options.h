@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/terminal.h"
+#include "console/window.h"
 
 // What a run does besides the show itself.
 enum class Action { run, help, version };
@@ -14,6 +15,8 @@ struct Settings {
   std::string directory{};  // where the answer file goes; empty: the current directory
   bool mute{false};         // open no audio device
   TerminalChoice terminal{};
+  bool window{false};  // show the screen in a window instead of the terminal
+  WindowSettings window_settings{};
 };
 
 // The settings, or, when `error` is not empty, the one line that says what is wrong.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/window_backend.h"
 
 namespace {
 

@@ -19,13 +19,8 @@
 
 #include "console/backend.h"
 #include "console/vga_picture.h"
+#include "console/window.h"
 #include "console/window_keys.h"
-
-struct WindowSettings {
-  int scale{0};        // the picture's pixels per VGA pixel; 0: the largest that fits
-  bool aspect{false};  // stretch to 4:3, the shape a CRT gave the picture
-  int bell_fd{-1};     // where a beep rings the terminal's bell, or -1 for none
-};
 
 class WindowBackend final : public Backend {
  public:
