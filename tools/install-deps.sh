@@ -23,7 +23,7 @@ python3            test,bench       reads screen colours and audio levels; the t
 procps             test,bench       pgrep finds the running program
 groff-base         test             checks the manual page for warnings
 xvfb               test,bench       a virtual X display for the window'"'"'s end-to-end tests
-xdotool            test             types keys into the window
+xdotool            test,bench       types keys into the window
 x11-apps           test,bench       xwd takes the window'"'"'s screenshots
 adplay             bench            plays the tune with an independent player to compare costs
 debhelper          deb              builds the Debian package

@@ -199,16 +199,31 @@ bool WindowBackend::show_cells(const SDL_Rect& cells, bool whole_window) {
   const SDL_PixelFormat& f = *surface->format;
   const bool same_layout = f.Rmask == 0xFF0000 && f.Gmask == 0xFF00 && f.Bmask == 0xFF;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    if (y < 0 || y >= surface->h) continue;
+  // Each window row is made once from its picture row, pixel by pixel repeated; the rows
+  // below it that show the same picture row are copies of it.
+  const int k = to.w / vga::picture_width;
+  const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, surface->w);
+  const std::uint32_t* made = nullptr;
+  int made_src_y = -1;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, surface->h); ++y) {
     const int src_y = (y - to.y) * vga::picture_height / to.h;
-    const std::uint32_t* src = pixels_.data() + src_y * vga::picture_width;
     auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                  y * surface->pitch);
-    for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, surface->w); ++x) {
-      const std::uint32_t p = src[(x - to.x) * vga::picture_width / to.w];
-      dst[x] = same_layout ? p : SDL_MapRGB(&f, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    if (src_y == made_src_y) {
+      std::copy(made + x0, made + x1, dst + x0);
+      continue;
     }
+    const std::uint32_t* src = pixels_.data() + src_y * vga::picture_width;
+    for (int x = x0; x < x1;) {
+      const int sx = (x - to.x) / k;
+      const std::uint32_t p = same_layout ? src[sx]
+                                          : SDL_MapRGB(&f, (src[sx] >> 16) & 0xFF,
+                                                       (src[sx] >> 8) & 0xFF, src[sx] & 0xFF);
+      const int run_end = std::min(x1, to.x + (sx + 1) * k);
+      for (; x < run_end; ++x) dst[x] = p;
+    }
+    made = dst;
+    made_src_y = src_y;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole_window) return SDL_UpdateWindowSurface(window_) == 0;
