@@ -12,7 +12,10 @@ cmake              run              configures and drives the build
 pkg-config         run              finds adplug, SDL2 and the terminfo library
 libadplug-dev      run              the HSC player and the OPL emulator under the tune
 libbinio-dev       run              the stream library adplug'"'"'s headers include
-libsdl2-dev        run              sound output
+libsdl2-dev        run              sound output and the window
+libx11-dev         run              tells the window that its X display has gone away
+zlib1g-dev         run              reads the gzip-compressed console font at build time
+console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
 libgtest-dev       test             the unit tests (GoogleTest)
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
@@ -20,6 +23,9 @@ python3            test,bench       reads screen colours and audio levels; the t
 procps             test,bench       pgrep finds the running program
 groff-base         test             checks the manual page for warnings
 telnet             test             the caller of the door'"'"'s end-to-end tests
+xvfb               test,bench       a virtual X display for the window'"'"'s end-to-end tests
+xdotool            test,bench       types keys into the window
+x11-apps           test,bench       xwd takes the window'"'"'s screenshots
 adplay             bench            plays the tune with an independent player to compare costs
 debhelper          deb              builds the Debian package
 dpkg-dev           deb              dpkg-buildpackage

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "console/standard_streams.h"
 #include "console/terminal.h"
+#include "console/window.h"
 #include "hsc/audio_output.h"
 
 namespace {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     case Action::run:
       break;
   }
+  if (!settings.door.empty() && settings.window)
+    return usage_error("a door's caller cannot be shown in a window");
   // The drop file is read where the board wrote it, before the answers' directory is
   // entered, and a caller the door cannot serve is refused before anything is shown.
   std::optional<DropFile> caller;
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     open_door_console(connection_of(*caller), settings.terminal);
     run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
     idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
+  } else if (settings.window) {
+    open_window_console(settings.window_settings);
   } else {
     open_terminal_console(settings.terminal);
   }

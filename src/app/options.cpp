@@ -80,6 +80,29 @@ const char* set_log(Settings& s, const char* value) {
   return nullptr;
 }
 
+const char* set_window(Settings& s, const char*) {
+  s.window = true;
+  return nullptr;
+}
+
+const char* set_scale(Settings& s, const char* value) {
+  constexpr const char* takes = "a whole number from 1 to 16";
+  static_assert(max_window_scale == 16);
+  const std::string_view v(value);
+  if (v.empty() || v.size() > 2 ||
+      !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return takes;
+  const int n = std::atoi(value);
+  if (n < 1 || n > max_window_scale) return takes;
+  s.window_settings.scale = n;
+  return nullptr;
+}
+
+const char* set_aspect(Settings& s, const char*) {
+  s.window_settings.aspect = true;
+  return nullptr;
+}
+
 const char* ask_help(Settings& s, const char*) {
   s.action = Action::help;
   return nullptr;
@@ -107,6 +130,11 @@ constexpr OptionEntry options[] = {
      "end the run after MINUTES without a key (0: never);\ndefault: 10 in a door, never locally",
      set_idle},
     {"log", 0, "FILE", "append a line on how the run went to FILE", set_log},
+    {"window", 'w', nullptr, "show the screen in a window, as the VGA showed it", set_window},
+    {"scale", 0, "N",
+     "the window: N times 720 x 400 pixels (1 to 16);\ndefault: the largest that fits the display",
+     set_scale},
+    {"aspect", 0, nullptr, "the window: stretched to 4:3, the shape a CRT gave it", set_aspect},
     {"help", 'h', nullptr, "print this help and exit", ask_help},
     {"version", 0, nullptr, "print the version and exit", ask_version},
 };
@@ -155,15 +183,18 @@ constexpr char usage_tail[] =
     "\n"
     "Keys: Up, Down and Enter on the menu; type each answer, then Enter (Backspace\n"
     "erases); any key leaves the closing instructions; Ctrl-C ends the run at once.\n"
+    "In the window, F11 toggles full screen, and closing the window ends the run.\n"
     "\n"
     "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
-    "terminal that can show the screen, 2 for bad usage, 128 + N on signal N.\n"
+    "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
+    "signal N (129 when the window is closed).\n"
     "\n"
     "Environment:\n"
     "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs, any other cp437\n"
     "  TERM                    the terminal type, looked up in the terminfo database\n"
     "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
-    "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n";
+    "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n"
+    "  DISPLAY, WAYLAND_DISPLAY   the display the window opens on (X11, Wayland)\n";
 
 constexpr std::size_t help_column = 23;
 
@@ -218,6 +249,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (parsed.settings.action != Action::run) return parsed;
   }
   if (optind < argc) parsed.error = std::string("unexpected argument '") + argv[optind] + "'";
+  const WindowSettings& w = parsed.settings.window_settings;
+  if (parsed.error.empty() && !parsed.settings.window && (w.scale != 0 || w.aspect))
+    parsed.error = std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
+                   "' is for the window: add --window";
   return parsed;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/terminal.h"
+#include "console/window.h"
 
 // What a run does besides the show itself.
 enum class Action { run, help, version };
@@ -19,6 +20,8 @@ struct Settings {
   // No key for this long ends the run; 0: never. Unset: 10 in a door, never locally.
   std::optional<double> idle_minutes{};
   std::string log{};  // the sysop's log, appended to at the end of the run
+  bool window{false};  // show the screen in a window instead of the terminal
+  WindowSettings window_settings{};
 };
 
 // The settings, or, when `error` is not empty, the one line that says what is wrong.

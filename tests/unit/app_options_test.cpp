@@ -9,7 +9,8 @@
 namespace {
 
 // What a command line asks for, in short: the action, the directory, mute, the charset
-// ("-" for auto, else utf8 or cp437) and the colours ("-" for auto, else 16, 256 or 24bit).
+// ("-" for auto, else utf8 or cp437) and the colours ("-" for auto, else 16, 256 or 24bit);
+// with the window, its scale (0: the largest that fits) and whether it is stretched to 4:3.
 std::string summary(const Settings& s) {
   const char* action = s.action == Action::help      ? "help"
                        : s.action == Action::version ? "version"
@@ -19,8 +20,12 @@ std::string summary(const Settings& s) {
                         : *s.terminal.colours == ColourMode::ansi16     ? "16"
                         : *s.terminal.colours == ColourMode::palette256 ? "256"
                                                                         : "24bit";
-  return std::string(action) + " dir=" + s.directory + " mute=" + (s.mute ? "1" : "0") +
-         " charset=" + charset + " colours=" + colours;
+  std::string text = std::string(action) + " dir=" + s.directory + " mute=" + (s.mute ? "1" : "0") +
+                     " charset=" + charset + " colours=" + colours;
+  if (s.window)
+    text += " window scale=" + std::to_string(s.window_settings.scale) +
+            (s.window_settings.aspect ? " 4:3" : "");
+  return text;
 }
 
 TEST(Options, EachOptionChangesItsSetting) {
@@ -50,6 +55,11 @@ TEST(Options, EachOptionChangesItsSetting) {
       {{"--colors=24bit"}, "run dir= mute=0 charset=- colours=24bit"},
       {{"--col=256"}, "run dir= mute=0 charset=- colours=256"},  // both spellings: one option
       {{"--colours=16", "--colours=auto"}, "run dir= mute=0 charset=- colours=-"},
+      {{"-w"}, "run dir= mute=0 charset=- colours=- window scale=0"},
+      {{"--window", "--scale=3"}, "run dir= mute=0 charset=- colours=- window scale=3"},
+      {{"--scale", "16", "-w"}, "run dir= mute=0 charset=- colours=- window scale=16"},
+      {{"-wq", "--aspect"}, "run dir= mute=1 charset=- colours=- window scale=0 4:3"},
+      {{"--win", "--asp", "--sc=1"}, "run dir= mute=0 charset=- colours=- window scale=1 4:3"},
       // Help ends the reading: what follows it is not looked at.
       {{"--help", "--bogus"}, "help dir= mute=0 charset=- colours=-"},
   };
@@ -116,6 +126,15 @@ TEST(Options, EachMistakeIsNamed) {
       {{"--charset=UTF8"}, "option '--charset' takes auto, utf8 or cp437, not 'UTF8'"},
       {{"--colours=8"}, "option '--colours' takes auto, 16, 256 or 24bit, not '8'"},
       {{"--colors", "true"}, "option '--colors' takes auto, 16, 256 or 24bit, not 'true'"},
+      {{"--scale=0", "-w"}, "option '--scale' takes a whole number from 1 to 16, not '0'"},
+      {{"-w", "--scale=17"}, "option '--scale' takes a whole number from 1 to 16, not '17'"},
+      {{"-w", "--scale=2x"}, "option '--scale' takes a whole number from 1 to 16, not '2x'"},
+      {{"-w", "--scale=-1"}, "option '--scale' takes a whole number from 1 to 16, not '-1'"},
+      {{"-w", "--scale="}, "option '--scale' takes a whole number from 1 to 16, not ''"},
+      {{"-w", "--scale"}, "option '--scale' needs a value"},
+      {{"--window=yes"}, "option '--window' takes no value"},
+      {{"--scale=2"}, "option '--scale' is for the window: add --window"},
+      {{"--aspect", "-q"}, "option '--aspect' is for the window: add --window"},
       {{"coder"}, "unexpected argument 'coder'"},
       {{"-q", "coder", "--mute"}, "unexpected argument 'coder'"},
       {{"--", "-q"}, "unexpected argument '-q'"},
@@ -143,7 +162,8 @@ TEST(Options, HelpListsEveryOptionInEightyColumns) {
   const std::string help = usage_text();
   for (const char* name :
        {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE", "--colors",
-        "--door=DROPFILE", "--idle=MINUTES", "--log=FILE", "-h, --help", "--version"})
+        "--door=DROPFILE", "--idle=MINUTES", "--log=FILE", "-w, --window", "--scale=N",
+        "--aspect", "-h, --help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < help.size()) {
@@ -153,7 +173,8 @@ TEST(Options, HelpListsEveryOptionInEightyColumns) {
   }
   EXPECT_EQ(help.back(), '\n');
   const std::string last_lines = help.substr(help.rfind("Environment:"));
-  for (const char* variable : {"LANG", "LC_ALL", "TERM", "COLORTERM", "SDL_AUDIODRIVER"})
+  for (const char* variable :
+       {"LANG", "LC_ALL", "TERM", "COLORTERM", "SDL_AUDIODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
     EXPECT_NE(last_lines.find(variable), std::string::npos) << variable;
   EXPECT_EQ(version_text().substr(0, version_text().find('\n')), "kyxapp 1.2");
 }

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Benchmark: what the window costs while the show waits, on a virtual X display (Xvfb).
+#  - at the menu (no cursor, nothing blinks: nothing to redraw) and in the first field of a
+#    form (the cursor blinks: one cell redrawn every 8 frames);
+#  - CPU time of the program's own (main) thread and of the whole process over a window of
+#    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds);
+#  - with the tune playing (through the environment's SDL_AUDIODRIVER, or unheard where no
+#    output opens) and with --mute.
+# Runs three times each and prints the medians. Then the fade's frame times (window_fade).
+set -euo pipefail
+BUILD=${1:-build}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+KYXAPP=$ROOT/$BUILD/kyxapp
+FONT=$ROOT/$BUILD/data/generated/vga_font.bin
+CELLS=$ROOT/tests/e2e/window_cells.py
+SECONDS_WINDOW=${SECONDS_WINDOW:-15}
+RUNS=${RUNS:-3}
+WORK=$(mktemp -d /tmp/kyxapp-bench-XXXXXX)
+XVFB_PID=
+APP_PID=
+finish() {
+  [ -z "$APP_PID" ] || kill "$APP_PID" 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap finish EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" 2> /dev/null &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
+
+oncpu_ns() { awk '{print $1}' "$1"; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# measure PID: "main% all%" over the window.
+measure() {
+  local pid=$1 main0 main1 all0=0 all1=0 start end t
+  main0=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
+  for t in /proc/$pid/task/*; do all0=$((all0 + $(oncpu_ns "$t/schedstat"))); done
+  start=$(date +%s%N)
+  sleep "$SECONDS_WINDOW"
+  main1=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
+  for t in /proc/$pid/task/*; do all1=$((all1 + $(oncpu_ns "$t/schedstat"))); done
+  end=$(date +%s%N)
+  awk -v m=$((main1 - main0)) -v a=$((all1 - all0)) -v w=$((end - start)) \
+    'BEGIN{printf "%.4f %.4f\n", 100*m/w, 100*a/w}'
+}
+
+wait_text() {
+  local window=$1 text=$2
+  for _ in $(seq 120); do
+    xwd -id "$window" -silent > "$WORK/shot.xwd" 2> /dev/null &&
+      grep -qF -- "$text" <<< "$(python3 "$CELLS" "$WORK/shot.xwd" "$FONT" text)" && return 0
+    sleep 0.25
+  done
+  echo "window_idle: waited 30 s for: $text" >&2
+  exit 1
+}
+
+for mode in tune mute; do
+  args=(--window --scale=1)
+  [ "$mode" = mute ] && args+=(--mute)
+  for run in $(seq "$RUNS"); do
+    (cd "$WORK" && exec "$KYXAPP" "${args[@]}" 2> /dev/null) &
+    APP_PID=$!
+    window=
+    for _ in $(seq 100); do
+      window=$(xdotool search --onlyvisible --name "^KyX Application Generator$" 2> /dev/null | head -1) || true
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    wait_text "$window" "EyE am done!"
+    sleep 0.5
+    echo "$(measure "$APP_PID")" >> "$WORK/menu-$mode"
+    xdotool windowfocus --sync "$window" key Return
+    wait_text "$window" "Handle:"
+    sleep 0.5
+    echo "$(measure "$APP_PID")" >> "$WORK/form-$mode"
+    kill "$APP_PID"
+    wait "$APP_PID" 2> /dev/null || true
+    APP_PID=
+    rm -f "$WORK"/*.app
+  done
+done
+
+echo "the window waiting, over ${SECONDS_WINDOW} s, median of $RUNS runs (% of one core):"
+for mode in tune mute; do
+  for where in menu form; do
+    printf '  %-5s %-14s main thread %s %%, whole process %s %%\n' "$where" \
+      "$([ "$mode" = mute ] && echo "(--mute)" || echo "(tune playing)")" \
+      "$(cut -d' ' -f1 "$WORK/$where-$mode" | median)" "$(cut -d' ' -f2 "$WORK/$where-$mode" | median)"
+  done
+done
+"$ROOT/$BUILD/bench/window_fade" 1

@@ -1,0 +1,18 @@
+// The window as the program's screen and keyboard.
+#pragma once
+
+// How the window shows the picture; the command line decides.
+struct WindowSettings {
+  int scale{0};        // the window's pixels per VGA pixel; 0: the largest that fits
+  bool aspect{false};  // stretch to 4:3, the shape a CRT gave the picture
+  int bell_fd{-1};     // where a beep rings the terminal's bell, or -1 for none
+};
+
+// The largest scale the command line may ask for: 16 times 720 x 400 is a wall already.
+inline constexpr int max_window_scale = 16;
+
+// Opens the window for the rest of the run and makes it the active console. SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and closing the window end the run with 128 + the signal's number (SIGHUP
+// for the close, and for a display that goes away). When no window can be opened (no
+// display), prints one line on stderr and exits with status 1 before it touches anything.
+void open_window_console(const WindowSettings& settings = {});

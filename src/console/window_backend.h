@@ -1,0 +1,93 @@
+// The console shown as the VGA showed it: an SDL2 window holding the 720 x 400 picture of the
+// text mode, scaled by a whole number with no smoothing, keys from SDL's events as the PC's
+// BIOS codes.
+//
+// The picture is computed from the cells, the font and the DAC whenever they change; while
+// nothing changes, the window is redrawn only where text or the cursor blinks. F11 toggles
+// full screen. Closing the window is a hang-up: the run ends as after SIGHUP.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/vga_picture.h"
+#include "console/window.h"
+#include "console/window_keys.h"
+
+class WindowBackend final : public Backend {
+ public:
+  // Microseconds since the window opened, or the tests' own clock.
+  using Clock = std::function<std::int64_t()>;
+
+  // Opens the window, or answers nullptr and why none could be opened.
+  static std::unique_ptr<WindowBackend> open(const WindowSettings& settings, std::string& why,
+                                             Clock clock = {});
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  std::int64_t now_us() override;
+  void present(const Machine& m) override;
+  void wait_input(Machine& m, std::int64_t deadline_us) override;
+  void beep() override;
+
+  // Called from the signal handlers: only sets a flag. SIGINT, SIGTERM, SIGHUP and SIGQUIT
+  // end the run with 128 + the signal's number at the next wait.
+  static void on_signal(int sig);
+
+  // What the window shows, for the tests and the benchmarks.
+  int scale() const { return scale_; }
+  SDL_Window* sdl_window() const { return window_; }
+  // What the window shows, read back as 0xAARRGGBB pixels, row by row, at its own size.
+  std::vector<std::uint32_t> read_output(int& width, int& height) const;
+  std::uint64_t frames_presented() const { return frames_presented_; }
+  // The cells the last frame painted again: columns and rows, screen coordinates.
+  SDL_Rect last_painted_cells() const { return last_painted_; }
+
+ private:
+  WindowBackend(const WindowSettings& settings, Clock clock);
+  bool create(std::string& why);
+  void service_signals();
+  void handle(const SDL_Event& e, Machine& m);
+  void toggle_full_screen();
+  // Paints what changed since the last frame and shows it; `force` shows all of it even when
+  // nothing changed (the window was exposed or changed its size).
+  void draw(const Machine& m, bool force);
+  // Copies the picture's pixels in `cells` (screen coordinates) to the window, scaled, and
+  // shows them.
+  bool show_cells(const SDL_Rect& cells, bool whole_window);
+  // When the next blink of text or cursor that shows is due, or INT64_MAX.
+  std::int64_t next_blink_us(const Machine& m) const;
+  std::int64_t frame_at(std::int64_t t_us) const;
+  std::int64_t clock_now() const;
+  vga::Pixels picture() { return vga::Pixels(pixels_.data(), pixels_.size()); }
+  SDL_Rect picture_rect() const;
+
+  WindowSettings settings_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
+  SDL_Window* window_{nullptr};
+  SDL_Renderer* renderer_{nullptr};
+  SDL_Texture* texture_{nullptr};
+  int scale_{1};
+  int picture_w_{vga::picture_width};  // the picture's size in the window, at scale_
+  int picture_h_{vga::picture_height};
+  std::vector<std::uint32_t> pixels_ =
+      std::vector<std::uint32_t>(vga::picture_width * vga::picture_height, 0);
+  window_keys::Keyboard keyboard_{};
+  // What the picture shows now.
+  std::uint64_t shown_generation_{~0ull};
+  vga::BlinkPhase shown_blink_{};
+  bool any_blinking_{false};
+  bool exposed_{false};
+  std::uint64_t frames_presented_{0};
+  SDL_Rect last_painted_{0, 0, 0, 0};
+};
