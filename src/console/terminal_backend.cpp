@@ -212,14 +212,20 @@ std::int64_t TerminalBackend::now_us() {
 
 bool TerminalBackend::service_signals() {
   if (terminate_signal) std::exit(128 + terminate_signal);
+  // Back from a stop of our own: SIGCONT's flag may not be set yet (its handler can run on
+  // another thread, a little later), and a `bg` must not find the screen drawn meanwhile.
+  bool resumed = false;
   if (stop_requested) {
     stop_requested = 0;
     // A connection has no shell to give it to: the run goes on.
-    if (transport_.is_terminal()) suspend();
+    if (transport_.is_terminal()) {
+      suspend();
+      resumed = true;
+    }
   }
   const bool brought_back = away_ && in_foreground();
-  if (!continued && !resized && !brought_back) return false;
-  if (continued || brought_back) {
+  if (!resumed && !continued && !resized && !brought_back) return false;
+  if (resumed || continued || brought_back) {
     continued = 0;
     take_back();
   }

@@ -3,8 +3,6 @@
 # and never the target of a symbolic link planted in the answer file's place.
 source "$(dirname "$0")/lib.sh"
 
-pid_of_program() { pgrep -n -f "^$KYXAPP\$"; }
-
 # Started with stderr closed: descriptor 2 is /dev/null, the answer file has one of its own.
 RUN_AFTER="2>&-" start 80 25
 wait_for_menu

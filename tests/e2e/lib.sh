@@ -53,6 +53,10 @@ EOF
   t send-keys -t "$SESSION" "PS1='$ '; clear; bash '$WORK/run.sh'" Enter
 }
 
+# The program's process in this test's pane: the newest one in the pane's session, so that
+# other runs of the same binary on the machine never count.
+pid_of_program() { pgrep -n -s "$(t display -p -t "$SESSION" '#{pane_pid}')" -f "^$KYXAPP( |\$)"; }
+
 screen() { t capture-pane -p -t "$SESSION"; }
 screen_colours() { t capture-pane -p -e -N -t "$SESSION"; }
 row() { screen | sed -n "${1}p"; }

@@ -5,8 +5,6 @@
 # broken off in a form keeps the answers given so far.
 source "$(dirname "$0")/lib.sh"
 
-pid_of_program() { pgrep -n -f "^$KYXAPP\$"; }
-
 run_case() {  # name, how to end it, expected status
   local name=$1 how=$2 want=$3
   rm -f "$WORK/status" "$WORK/stty"

@@ -14,7 +14,6 @@ t -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 -c "$WORK" \
 t set-option -t "$SESSION" status off
 keys "PS1='$ '" Enter
 
-pid_of_program() { pgrep -n -f "^$KYXAPP\$"; }
 state_of() { ps -o stat= -p "$1" | tr -d ' '; }
 # The mode the shell's commands get (at its prompt, the line editor has a mode of its own).
 cooked() { grep -qE '(^| )icanon( |$)' "$1" && grep -qE '(^| )echo( |$)' "$1"; }
