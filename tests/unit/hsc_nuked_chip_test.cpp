@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,44 @@ TEST(NukedChip, SecondBankSoundsAsInLibadplugsEmulatorOnceWritten) {
 
   hsc::NukedChip plain(rate_hz);
   EXPECT_NE(a, render_on(plain, false, 120)) << "the second bank's note must be heard";
+}
+
+// In OPL3 mode every voice gets a waveform of its own (0 to 7) and is keyed on, then off:
+// once released, each slot's envelope is off while its phase runs on, so its output is
+// only its waveform's sign.
+std::vector<std::int16_t> waveforms_released(Copl& chip) {
+  chip.setchip(1);
+  chip.write(0x05, 0x01);
+  chip.setchip(0);
+  constexpr int modulator[8] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11};
+  for (int voice = 0; voice < 8; ++voice) {
+    for (int slot : {modulator[voice], modulator[voice] + 3}) {
+      chip.write(0x20 + slot, 0x01);
+      chip.write(0x40 + slot, 0x00);
+      chip.write(0x60 + slot, 0xF0);
+      chip.write(0x80 + slot, 0x0F);  // sustain at full level, fastest release
+      chip.write(0xE0 + slot, voice);
+    }
+    chip.write(0xC0 + voice, 0x30);
+    chip.write(0xA0 + voice, 0x41 + 16 * voice);
+    chip.write(0xB0 + voice, 0x2E);
+  }
+  std::vector<std::int16_t> audio(2 * frames_for_ms(300));
+  chip.update(audio.data(), static_cast<int>(frames_for_ms(100)));
+  for (int voice = 0; voice < 8; ++voice) chip.write(0xB0 + voice, 0x0E);
+  chip.update(audio.data() + 2 * frames_for_ms(100), static_cast<int>(frames_for_ms(200)));
+  return audio;
+}
+
+TEST(NukedChip, ReleasedVoicesOfEveryWaveformMatchLibadplugsEmulator) {
+  hsc::NukedChip ours(rate_hz);
+  CNemuopl theirs(rate_hz);
+  const std::vector<std::int16_t> a = waveforms_released(ours);
+  EXPECT_EQ(first_difference(a, waveforms_released(theirs)), "identical");
+  // Long after the release only the slots' signs are left, and they do not all cancel.
+  const auto tail = std::span(a).last(2 * frames_for_ms(50));
+  EXPECT_LE(hsc_test::peak(tail), 16);
+  EXPECT_TRUE(std::any_of(tail.begin(), tail.end(), [](std::int16_t s) { return s != 0; }));
 }
 
 }  // namespace
