@@ -1,6 +1,7 @@
 #include "console/frame_renderer.h"
 
 #include <optional>
+#include <utility>
 
 #include "console/attribute.h"
 #include "console/cp437.h"
@@ -12,12 +13,13 @@ Rgb rgb_of(const Dac& dac, int colour) {
   return Rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
 }
 
-void append_position(int x, int y, std::string& out) {
-  out += "\x1b[";
-  out += std::to_string(y);
-  out += ';';
-  out += std::to_string(x);
-  out += 'H';
+std::string position(int x, int y) {
+  return "\x1b[" + std::to_string(y) + ';' + std::to_string(x) + 'H';
+}
+
+// CUF: n columns right, along the row.
+std::string forward(int n) {
+  return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + 'C';
 }
 
 }  // namespace
@@ -30,23 +32,21 @@ void FrameRenderer::invalidate() {
   cleared_ = false;
 }
 
-FrameRenderer::Look FrameRenderer::look_of(const Machine& m, Cell c) const {
-  Look l{c.ch, rgb_of(m.dac, attribute::foreground(c.attr)),
-         rgb_of(m.dac, attribute::background(c.attr)), attribute::blink(c.attr), true};
-  if (mode_ == ColourMode::bbs16) {
-    // A board's caller sees only 16 colours: a DAC step that leaves a cell's colours nearest
-    // the same ones changes nothing he could see, and sends nothing over his line.
-    l.fg = bbs_shown(l.fg, false);
-    l.bg = bbs_shown(l.bg, true);
-  }
-  return l;
+FrameRenderer::Look FrameRenderer::look_of(Cell c) const {
+  return Look{c.ch, text_colours_[attribute::foreground(c.attr)],
+              background_colours_[attribute::background(c.attr)], attribute::blink(c.attr), true};
 }
 
 bool FrameRenderer::looks_alike(const Look& a, const Look& b) {
-  if (!a.known || !b.known || !(a.bg == b.bg)) return false;
+  if (!a.known || !b.known || a.bg != b.bg) return false;
   if (cp437::is_blank(a.ch) && cp437::is_blank(b.ch))
     return true;  // every blank glyph shows the same
   return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
+}
+
+bool FrameRenderer::shown_in_current_sgr(const Look& l) const {
+  if (!l.known || !sgr_.known || l.bg != sgr_.bg) return false;
+  return cp437::is_blank(l.ch) || (l.fg == sgr_.fg && l.blink == sgr_.blink);
 }
 
 void FrameRenderer::append_glyph(std::uint8_t ch, std::string& out) const {
@@ -70,8 +70,8 @@ void FrameRenderer::append_sgr(const Look& l, std::string& out) {
   }
   out += "\x1b[";
   if (!sgr_.known || sgr_.blink != l.blink) out += l.blink ? "5;" : "25;";
-  if (!sgr_.known || !(sgr_.fg == l.fg)) out += sgr_colour(mode_, l.fg, false) + ';';
-  if (!sgr_.known || !(sgr_.bg == l.bg)) out += sgr_colour(mode_, l.bg, true) + ';';
+  if (!sgr_.known || sgr_.fg != l.fg) out += sgr_colour(mode_, l.fg, false) + ';';
+  if (!sgr_.known || sgr_.bg != l.bg) out += sgr_colour(mode_, l.bg, true) + ';';
   out.back() = 'm';
   sgr_ = Sgr{l.fg, l.bg, l.blink, true};
 }
@@ -80,13 +80,13 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   // The colour to erase in: that of the first blank the frame changes.
   std::optional<Look> blank;
   for (int i = 0; i < screen_columns * screen_rows && !blank; ++i) {
-    const Look want = look_of(m, m.video[i]);
+    const Look want = look_of(m.video[i]);
     if (cp437::is_blank(want.ch) && !looks_alike(front_[i], want)) blank = want;
   }
   if (!blank) return false;
   // Every other cell must be blank in that colour too, or be written by this frame anyway.
   for (int i = 0; i < screen_columns * screen_rows; ++i) {
-    const Look want = look_of(m, m.video[i]);
+    const Look want = look_of(m.video[i]);
     const bool erased = cp437::is_blank(want.ch) && want.bg == blank->bg;
     if (!erased && looks_alike(front_[i], want)) return false;
   }
@@ -99,13 +99,41 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   out += "\x1b[2J";
   // The erased cells show their blanks; the rest are unknown now, so the frame writes them.
   for (int i = 0; i < screen_columns * screen_rows; ++i) {
-    const Look want = look_of(m, m.video[i]);
+    const Look want = look_of(m.video[i]);
     front_[i] = cp437::is_blank(want.ch) && want.bg == blank->bg ? want : Look{};
   }
   return true;
 }
 
+// From where the terminal writes next to (x, y), the shortest way: an absolute position,
+// or along the row a move forward, or writing the cells in between again where they
+// already show what they must in the current colours.
+void FrameRenderer::move_to(int x, int y, std::string& out) {
+  if (out_x_ == x && out_y_ == y) return;
+  std::string best = position(x, y);
+  if (out_y_ == y && out_x_ != 0 && out_x_ < x) {
+    if (std::string f = forward(x - out_x_); f.size() < best.size()) best = std::move(f);
+    std::string again;
+    for (int i = out_x_; i < x && again.size() < best.size(); ++i) {
+      const Look& shown = front_[cell_index(i, y)];
+      if (!shown_in_current_sgr(shown)) {
+        again.clear();
+        break;
+      }
+      append_glyph(shown.ch, again);
+    }
+    if (!again.empty() && again.size() < best.size()) best = std::move(again);
+  }
+  out += best;
+}
+
 void FrameRenderer::render(const Machine& m, std::string& out) {
+  // A board's caller, like any terminal of few colours, sees a DAC step only where it moves
+  // a colour to another of the terminal's own: nothing else goes over the line.
+  for (int c = 0; c < 16; ++c) {
+    text_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), false);
+    background_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), true);
+  }
   if (!cleared_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     cleared_ = true;
@@ -117,9 +145,9 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
   for (int y = 1; y <= screen_rows; ++y) {
     for (int x = 1; x <= screen_columns; ++x) {
       const int i = cell_index(x, y);
-      const Look want = look_of(m, m.video[i]);
+      const Look want = look_of(m.video[i]);
       if (looks_alike(front_[i], want)) continue;
-      if (out_x_ != x || out_y_ != y) append_position(x, y, out);
+      move_to(x, y, out);
       Look sent = want;
       if (cp437::is_blank(want.ch) && sgr_.known) {
         // Whatever text colour is current serves a blank: no SGR just for it.
@@ -137,7 +165,7 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
   const bool show = m.cursor_type != CursorType::hidden;
   if (show) {
     const int x = m.window.left + m.cursor_x - 1, y = m.window.top + m.cursor_y - 1;
-    if (out_x_ != x || out_y_ != y) append_position(x, y, out);
+    move_to(x, y, out);
     out_x_ = x;
     out_y_ = y;
   }

@@ -1,6 +1,8 @@
 // Turns the machine's screen into terminal output: a front buffer of what the terminal
-// shows, diffed against the screen at every present, so that only changed cells are sent,
-// and an escape sequence goes out only when colour, position or cursor really change.
+// shows, diffed against the screen at every present, so that only cells the terminal would
+// show differently are sent (colours compared as the terminal rounds them), and an escape
+// sequence goes out only when colour, position or cursor really change, by the shortest
+// way the terminal takes.
 #pragma once
 
 #include <array>
@@ -27,31 +29,38 @@ class FrameRenderer {
  private:
   struct Look {
     std::uint8_t ch{0};
-    Rgb fg{};
-    Rgb bg{};
+    TerminalColour fg{};
+    TerminalColour bg{};
     bool blink{false};
     bool known{false};
     friend bool operator==(const Look&, const Look&) = default;
   };
   struct Sgr {
-    Rgb fg{};
-    Rgb bg{};
+    TerminalColour fg{};
+    TerminalColour bg{};
     bool blink{false};
     bool known{false};
   };
 
-  Look look_of(const Machine& m, Cell c) const;
+  Look look_of(Cell c) const;
   // Whether the terminal shows the two alike.
   static bool looks_alike(const Look& a, const Look& b);
+  // Whether writing the cell's glyph again in the current SGR shows just what it shows.
+  bool shown_in_current_sgr(const Look& l) const;
   void append_glyph(std::uint8_t ch, std::string& out) const;
   void append_sgr(const Look& l, std::string& out);
   // A frame that leaves the screen blank in one colour, but for cells it writes anyway, goes
   // out as one erase of the whole screen in that colour: fewer bytes than blanking cell by
   // cell, and no traces are left of glyphs the terminal drew wider than their cells.
   bool erase_to_blank(const Machine& m, std::string& out);
+  void move_to(int x, int y, std::string& out);
 
   ColourMode mode_;
   bool utf8_;
+  // The terminal colour of each of the 16 text colours, through the DAC, this frame, as
+  // text and as background.
+  std::array<TerminalColour, 16> text_colours_{};
+  std::array<TerminalColour, 16> background_colours_{};
   std::array<Look, screen_columns * screen_rows> front_{};
   Sgr sgr_{};
   int out_x_{0};  // where the terminal writes next, 1-based; 0: unknown
