@@ -1,5 +1,6 @@
 #include "console/frame_renderer.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,29 @@ std::string position(int x, int y) {
   return "\x1b[" + std::to_string(y) + ';' + std::to_string(x) + 'H';
 }
 
+// The terminal's palette entry that shows each text colour: the SGR colour of the same
+// name (the PC counts blue, green, red where SGR counts red, green, blue), so that the
+// screen looks right in the terminal's own colours too.
+constexpr std::array<int, 16> palette_entry_of_colour{0, 4,  2,  6,  1, 5,  3,  7,
+                                                      8, 12, 10, 14, 9, 13, 11, 15};
+
+char hex_digit(int v) {
+  return "0123456789abcdef"[v & 0x0F];
+}
+
+// One palette entry of an OSC 4, as ";entry;rgb:rr/gg/bb".
+void append_palette_entry(int entry, Rgb c, std::string& out) {
+  out += ';';
+  out += std::to_string(entry);
+  out += ";rgb:";
+  for (std::uint8_t v : {c.r, c.g, c.b}) {
+    out += hex_digit(v >> 4);
+    out += hex_digit(v);
+    out += '/';
+  }
+  out.pop_back();
+}
+
 // CUF: n columns right, along the row.
 std::string forward(int n) {
   return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + 'C';
@@ -30,6 +54,30 @@ void FrameRenderer::invalidate() {
   out_x_ = out_y_ = 0;
   cursor_state_ = -1;
   cleared_ = false;
+  palette_known_ = false;
+}
+
+void FrameRenderer::update_colours(const Dac& dac, std::string& out) {
+  if (!terminal_palette_) {
+    // A board's caller, like any terminal of few colours, sees a DAC step only where it
+    // moves a colour to another of the terminal's own: nothing else goes over the line.
+    for (int c = 0; c < 16; ++c) {
+      text_colours_[c] = terminal_colour(mode_, rgb_of(dac, c), false);
+      background_colours_[c] = terminal_colour(mode_, rgb_of(dac, c), true);
+    }
+    return;
+  }
+  std::string entries;
+  for (int c = 0; c < 16; ++c) {
+    text_colours_[c] = background_colours_[c] =
+        static_cast<TerminalColour>(palette_entry_of_colour[c]);
+    const Rgb rgb = rgb_of(dac, c);
+    if (palette_known_ && rgb == palette_shown_[c]) continue;
+    append_palette_entry(palette_entry_of_colour[c], rgb, entries);
+    palette_shown_[c] = rgb;
+  }
+  palette_known_ = true;
+  if (!entries.empty()) out += "\x1b]4" + entries + '\a';
 }
 
 FrameRenderer::Look FrameRenderer::look_of(Cell c) const {
@@ -70,8 +118,10 @@ void FrameRenderer::append_sgr(const Look& l, std::string& out) {
   }
   out += "\x1b[";
   if (!sgr_.known || sgr_.blink != l.blink) out += l.blink ? "5;" : "25;";
-  if (!sgr_.known || sgr_.fg != l.fg) out += sgr_colour(mode_, l.fg, false) + ';';
-  if (!sgr_.known || sgr_.bg != l.bg) out += sgr_colour(mode_, l.bg, true) + ';';
+  // On the terminal's palette the colours are its 16 indexed ones.
+  const ColourMode mode = terminal_palette_ ? ColourMode::ansi16 : mode_;
+  if (!sgr_.known || sgr_.fg != l.fg) out += sgr_colour(mode, l.fg, false) + ';';
+  if (!sgr_.known || sgr_.bg != l.bg) out += sgr_colour(mode, l.bg, true) + ';';
   out.back() = 'm';
   sgr_ = Sgr{l.fg, l.bg, l.blink, true};
 }
@@ -128,12 +178,7 @@ void FrameRenderer::move_to(int x, int y, std::string& out) {
 }
 
 void FrameRenderer::render(const Machine& m, std::string& out) {
-  // A board's caller, like any terminal of few colours, sees a DAC step only where it moves
-  // a colour to another of the terminal's own: nothing else goes over the line.
-  for (int c = 0; c < 16; ++c) {
-    text_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), false);
-    background_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), true);
-  }
+  update_colours(m.dac, out);
   if (!cleared_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     cleared_ = true;

@@ -23,6 +23,15 @@ class FrameRenderer {
     utf8_ = utf8;
     invalidate();
   }
+  // On the terminal's palette: cells are drawn in the terminal's 16 indexed colours, which
+  // become the DAC's own, each set by OSC 4 when the DAC's colour for it changes (one OSC 4
+  // a frame, for every entry that changed), as the VGA shows its text through the DAC. The
+  // fade then sends no cells at all. The next frame draws anew.
+  void set_terminal_palette(bool on) {
+    terminal_palette_ = on;
+    invalidate();
+  }
+  bool terminal_palette() const { return terminal_palette_; }
   // Appends to `out` the bytes that make the terminal show `m`.
   void render(const Machine& m, std::string& out);
 
@@ -54,13 +63,20 @@ class FrameRenderer {
   // cell, and no traces are left of glyphs the terminal drew wider than their cells.
   bool erase_to_blank(const Machine& m, std::string& out);
   void move_to(int x, int y, std::string& out);
+  // This frame's terminal colour of each text colour; on the terminal's palette, the OSC 4
+  // for the entries whose colour changed.
+  void update_colours(const Dac& dac, std::string& out);
 
   ColourMode mode_;
   bool utf8_;
+  bool terminal_palette_{false};
   // The terminal colour of each of the 16 text colours, through the DAC, this frame, as
   // text and as background.
   std::array<TerminalColour, 16> text_colours_{};
   std::array<TerminalColour, 16> background_colours_{};
+  // On the terminal's palette: the colour each entry was last set to.
+  std::array<Rgb, 16> palette_shown_{};
+  bool palette_known_{false};
   std::array<Look, screen_columns * screen_rows> front_{};
   Sgr sgr_{};
   int out_x_{0};  // where the terminal writes next, 1-based; 0: unknown

@@ -1,7 +1,8 @@
 // A model of the terminal on the far side of the renderer, for tests: it takes the bytes the
-// renderer writes (positions, moves forward, SGR colours in every mode, erase, glyphs) and
-// keeps the 80 x 25 cells it would show, so that a test can hold what the terminal shows
-// against the machine's screen, however the bytes were chosen.
+// renderer writes (positions, moves forward, SGR colours in every mode, erase, glyphs, OSC 4
+// palette changes) and keeps the 80 x 25 cells it would show and its 16-colour palette, so
+// that a test can hold what the terminal shows against the machine's screen, however the
+// bytes were chosen.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,8 @@ class TerminalModel {
   explicit TerminalModel(bool utf8) : utf8_(utf8) {}
 
   const ShownCell& at(int x, int y) const { return cells_[cell_index(x, y)]; }
+  // The colour palette entry `i` shows (unknown entries: black).
+  Rgb palette(TerminalColour i) const { return palette_[i & 0x0F]; }
   int x() const { return x_; }
   int y() const { return y_; }
 
@@ -47,6 +50,7 @@ class TerminalModel {
 
  private:
   std::size_t escape(std::string_view s, std::size_t i) {
+    if (i + 1 < s.size() && s[i + 1] == ']') return osc(s, i);
     if (i + 1 >= s.size() || s[i + 1] != '[') return i + 1;
     std::size_t j = i + 2;
     std::string params;
@@ -69,6 +73,26 @@ class TerminalModel {
       cells_.fill(ShownCell{" ", fg_, bg_, false});
     }
     return j + 1;
+  }
+
+  // OSC 4 ; entry ; rgb:rr/gg/bb [; entry ; ...] BEL
+  std::size_t osc(std::string_view s, std::size_t i) {
+    const std::size_t end = s.find('\a', i);
+    const std::string body(s.substr(i + 2, end - i - 2));
+    if (body.rfind("4;", 0) == 0) {
+      std::size_t at = 2;
+      while (at < body.size()) {
+        const std::size_t semi = body.find(';', at);
+        const int entry = std::stoi(body.substr(at, semi - at));
+        const std::string colour = body.substr(semi + 1, 12);  // rgb:rr/gg/bb
+        const auto hex = [&](std::size_t k) {
+          return static_cast<std::uint8_t>(std::stoi(colour.substr(k, 2), nullptr, 16));
+        };
+        palette_[entry & 0x0F] = Rgb{hex(4), hex(7), hex(10)};
+        at = semi + 1 + 12 + 1;
+      }
+    }
+    return end == std::string_view::npos ? s.size() : end + 1;
   }
 
   static std::vector<int> numbers(const std::string& params) {
@@ -115,6 +139,7 @@ class TerminalModel {
 
   bool utf8_;
   std::array<ShownCell, screen_columns * screen_rows> cells_{};
+  std::array<Rgb, 16> palette_{};
   int x_ = 1;
   int y_ = 1;
   TerminalColour fg_ = 7;

@@ -217,14 +217,18 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
   struct Mode {
     ColourMode colours;
     bool utf8;
+    bool terminal_palette = false;
   };
-  for (const Mode mode : {Mode{ColourMode::truecolor, true}, Mode{ColourMode::palette256, true},
-                          Mode{ColourMode::ansi16, false}}) {
+  for (const Mode mode :
+       {Mode{ColourMode::truecolor, true}, Mode{ColourMode::palette256, true},
+        Mode{ColourMode::ansi16, false}, Mode{ColourMode::truecolor, true, true}}) {
+    SCOPED_TRACE(mode.terminal_palette ? "terminal palette" : "cells");
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     constexpr std::uint8_t glyphs[] = {'a', 'Z', ' ', 0x00, 0xFF, 0xDB, 0xC4, 0x01};
     Machine m;
     FrameRenderer r(mode.colours, mode.utf8);
+    r.set_terminal_palette(mode.terminal_palette);
     TerminalModel terminal(mode.utf8);
     for (int f = 0; f < 300; ++f) {
       // A few runs of cells along a row, as text and art are drawn.
@@ -251,9 +255,17 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
           const Cell c = m.video[cell_index(x, y)];
           const DacEntry& fg = m.dac[dac_index_of_colour(attribute::foreground(c.attr))];
           const DacEntry& bg = m.dac[dac_index_of_colour(attribute::background(c.attr))];
+          // What the eye sees: the colour as the mode rounds it, or on the terminal's palette
+          // the colour of the palette entry the cell names.
           const auto shade = [&](const DacEntry& e) {
-            return terminal_colour(
-                mode.colours, Rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)});
+            const Rgb rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
+            return terminal_colour(mode.terminal_palette ? ColourMode::truecolor : mode.colours,
+                                   rgb);
+          };
+          const auto seen = [&](TerminalColour c) {
+            return mode.terminal_palette
+                       ? terminal_colour(ColourMode::truecolor, terminal.palette(c))
+                       : c;
           };
           char utf8[4];
           const std::string glyph =
@@ -261,11 +273,11 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
                         : std::string(1, c.ch < 0x20 ? ' ' : static_cast<char>(c.ch));
           const ShownCell& shown = terminal.at(x, y);
           const bool blank = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
-          ASSERT_EQ(shown.bg, shade(bg)) << "frame " << f << " at " << x << "," << y;
+          ASSERT_EQ(seen(shown.bg), shade(bg)) << "frame " << f << " at " << x << "," << y;
           ASSERT_EQ(blank ? "blank" : shown.glyph, blank ? "blank" : glyph)
               << "frame " << f << " at " << x << "," << y;
           if (!blank) {
-            ASSERT_EQ(shown.fg, shade(fg)) << "frame " << f << " at " << x << "," << y;
+            ASSERT_EQ(seen(shown.fg), shade(fg)) << "frame " << f << " at " << x << "," << y;
             ASSERT_EQ(shown.blink, attribute::blink(c.attr)) << "frame " << f;
           }
         }
@@ -276,6 +288,34 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
       }
     }
   }
+}
+
+// On the terminal's palette the cells name its 16 colours, and what the DAC does goes out
+// as OSC 4: all 16 entries with the first frame, then only the entries that change, in one
+// OSC 4 a frame, and no cell is sent again for it.
+TEST(FrameRenderer, OnTheTerminalsPaletteADacWriteIsOneOsc4) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  m.video[cell_index(1, 1)] = Cell{'A', 0x1E};  // yellow on blue
+  FrameRenderer r(ColourMode::truecolor, true);
+  r.set_terminal_palette(true);
+  const std::string first = frame(r, m);
+  EXPECT_EQ(first.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;", 0), 0u) << first;
+  EXPECT_NE(first.find(";11;rgb:ff/ff/55;15;rgb:ff/ff/ff\a\x1b[0m\x1b[H\x1b[2J"),
+            std::string::npos);
+  EXPECT_NE(first.find("\x1b[25;93;44mA"), std::string::npos) << "yellow is SGR bright yellow";
+
+  m.dac[62] = DacEntry{40, 40, 0};  // yellow
+  m.dac[1] = DacEntry{0, 0, 30};    // blue
+  m.dac[100] = DacEntry{9, 9, 9};   // no text colour shows entry 100
+  ++m.generation;
+  EXPECT_EQ(frame(r, m), "\x1b]4;4;rgb:00/00/79;11;rgb:a2/a2/00\a");
+  m.dac[100] = DacEntry{1, 1, 1};
+  EXPECT_EQ(frame(r, m), "");
+
+  r.invalidate();  // a resume or a resize: the palette is set again, all of it
+  const std::string again = frame(r, m);
+  EXPECT_EQ(again.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/79;", 0), 0u) << again;
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
