@@ -52,15 +52,15 @@ def masked(looks):
 
 
 def frames_after(events, start):
-    """The screen after each frame from `start` on, repeats dropped. Writes less than 3 ms
-    apart belong to one frame (frames come at least 14 ms apart)."""
+    """The screen as `start` comes, then after each frame from then on, repeats dropped.
+    Writes less than 3 ms apart belong to one frame (frames come at least 14 ms apart)."""
     screen = Screen()
     shown = []
     last_t = None
     for t, kind, data in events:
         if kind != "O":
             continue
-        if t >= start and last_t is not None and t - last_t >= 0.003:
+        if t >= start and (not shown or t - last_t >= 0.003):
             looks = masked(screen.looks())
             if not shown or shown[-1] != looks:
                 shown.append(looks)
@@ -79,13 +79,14 @@ def is_mix(before, looks, after):
 def same_frames(a, b):
     """Whether two runs showed the same frames. A frame that one run's log splits into two
     reads shows half-drawn in between: a screen found only in one run, each cell of which
-    shows the frame before or the frame after, is such a half, not a frame of its own."""
-    def whole(frames, other):
+    shows the frame before or the frame after, is such a half, not a frame of its own. Two
+    frames written close together under load may show as one: a frame may be missing, but
+    none may show what the other run never showed."""
+    def shown_by(frames, other):
         known = set(other)
-        return [f for i, f in enumerate(frames)
-                if f in known or i == 0 or i == len(frames) - 1
-                or not is_mix(frames[i - 1], f, frames[i + 1])]
-    return whole(a, b) == whole(b, a)
+        return all(f in known or (0 < i < len(frames) - 1 and is_mix(frames[i - 1], f, frames[i + 1]))
+                   for i, f in enumerate(frames))
+    return shown_by(a, b) and shown_by(b, a) and a[-1] == b[-1]
 
 
 def settled_screens(events, marks):

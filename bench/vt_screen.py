@@ -45,8 +45,10 @@ class Screen:
         return "".join(c[0] for c in self.cells[row - 1])
 
     def looks(self):
-        """Every cell as the eye sees it: character, text RGB, background RGB."""
-        return tuple(tuple((ch, self.rgb(fg), self.rgb(bg)) for ch, fg, bg in row)
+        """Every cell as the eye sees it: character, text RGB, background RGB. Every blank
+        glyph shows alike, and shows no text colour."""
+        return tuple(tuple((" ", None, self.rgb(bg)) if ch in " \u00a0" else
+                           (ch, self.rgb(fg), self.rgb(bg)) for ch, fg, bg in row)
                      for row in self.cells)
 
     def _sgr(self, params):

@@ -63,12 +63,17 @@ def read_log(work):
 
 
 def marks_of(events):
+    # The terminal's answers to the program's questions come in as input too: the menu's
+    # Enter is the first input once the menu shows.
     inputs = [t for t, kind, _ in events if kind == "I"]
-    menu_enter, form_done, key = inputs[0], inputs[-2], inputs[-1]
+    form_done, key = inputs[-2], inputs[-1]
+    menu_enter = None
     screen = Screen()
     marks = {"start": events[0][0]}
     last_looks = screen.looks()
     for t, kind, data in events:
+        if kind == "I" and "menu" in marks and menu_enter is None:
+            menu_enter = t
         if kind != "O":
             continue
         screen.feed(data)
@@ -81,7 +86,7 @@ def marks_of(events):
             marks["atz"] = t
         if "menu" not in marks and any("EyE am done!" in screen.text(r) for r in range(1, 26)):
             marks["menu"] = t
-        if "form" not in marks and t > menu_enter:
+        if "form" not in marks and menu_enter is not None and t > menu_enter:
             marks["form"] = t
         if "instructions" not in marks and t > form_done:
             marks["instructions"] = t
