@@ -60,12 +60,16 @@ def frames_after(events, start):
     for t, kind, data in events:
         if kind != "O":
             continue
+        # The terminal's own palette back at the end (OSC 104): the show is over.
+        over = data.find(b"\x1b]104")
         if t >= start and (not shown or t - last_t >= 0.003):
             looks = masked(screen.looks())
             if not shown or shown[-1] != looks:
                 shown.append(looks)
-        screen.feed(data)
+        screen.feed(data if over < 0 else data[:over])
         last_t = t
+        if over >= 0:
+            break
     looks = masked(screen.looks())
     if not shown or shown[-1] != looks:
         shown.append(looks)
@@ -142,6 +146,10 @@ def main():
             frames_alike = same_frames(frames_after(ours[1], ours[0]["fade"]),
                                        frames_after(base[1], base[0]["fade"]))
             verdict = "yes" if same_marks and frames_alike else "NO"
+            if verdict == "NO":
+                print(f"bytes.py: {way} differs from the baseline's {held_against} in "
+                      + ("the menu or the form" if not same_marks else "the fade or the farewell"),
+                      file=sys.stderr)
             print(f"screens, {way}: drawn as the baseline's {held_against}\t{verdict}\t\t\tyes")
 
 

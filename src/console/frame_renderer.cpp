@@ -54,29 +54,36 @@ void FrameRenderer::invalidate() {
   out_x_ = out_y_ = 0;
   cursor_state_ = -1;
   cleared_ = false;
-  palette_known_ = false;
+  palette_known_.fill(false);
 }
 
-void FrameRenderer::update_colours(const Dac& dac, std::string& out) {
+void FrameRenderer::update_colours(const Machine& m, std::string& out) {
   if (!terminal_palette_) {
     // A board's caller, like any terminal of few colours, sees a DAC step only where it
     // moves a colour to another of the terminal's own: nothing else goes over the line.
     for (int c = 0; c < 16; ++c) {
-      text_colours_[c] = terminal_colour(mode_, rgb_of(dac, c), false);
-      background_colours_[c] = terminal_colour(mode_, rgb_of(dac, c), true);
+      text_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), false);
+      background_colours_[c] = terminal_colour(mode_, rgb_of(m.dac, c), true);
     }
     return;
+  }
+  // Only the entries that something on the screen shows: the others are set once they
+  // come into use.
+  std::array<bool, 16> shown{};
+  for (const Cell& cell : m.video) {
+    shown[attribute::background(cell.attr)] = true;
+    if (!cp437::is_blank(cell.ch)) shown[attribute::foreground(cell.attr)] = true;
   }
   std::string entries;
   for (int c = 0; c < 16; ++c) {
     text_colours_[c] = background_colours_[c] =
         static_cast<TerminalColour>(palette_entry_of_colour[c]);
-    const Rgb rgb = rgb_of(dac, c);
-    if (palette_known_ && rgb == palette_shown_[c]) continue;
+    const Rgb rgb = rgb_of(m.dac, c);
+    if (!shown[c] || (palette_known_[c] && rgb == palette_shown_[c])) continue;
     append_palette_entry(palette_entry_of_colour[c], rgb, entries);
     palette_shown_[c] = rgb;
+    palette_known_[c] = true;
   }
-  palette_known_ = true;
   if (!entries.empty()) out += "\x1b]4" + entries + '\a';
 }
 
@@ -155,30 +162,38 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   return true;
 }
 
+// The shortest way along row y from column `from` to column x (from < x): a move forward,
+// or writing the cells in between again where they already show what they must in the
+// current colours.
+std::string FrameRenderer::along_row(int from, int x, int y) const {
+  std::string best = forward(x - from);
+  std::string again;
+  for (int i = from; i < x && again.size() < best.size(); ++i) {
+    const Look& shown = front_[cell_index(i, y)];
+    if (!shown_in_current_sgr(shown)) return best;
+    append_glyph(shown.ch, again);
+  }
+  return again.size() < best.size() ? again : best;
+}
+
 // From where the terminal writes next to (x, y), the shortest way: an absolute position,
-// or along the row a move forward, or writing the cells in between again where they
-// already show what they must in the current colours.
+// along the row, or to the start of the next row (CR LF) and along that one.
 void FrameRenderer::move_to(int x, int y, std::string& out) {
   if (out_x_ == x && out_y_ == y) return;
   std::string best = position(x, y);
   if (out_y_ == y && out_x_ != 0 && out_x_ < x) {
-    if (std::string f = forward(x - out_x_); f.size() < best.size()) best = std::move(f);
-    std::string again;
-    for (int i = out_x_; i < x && again.size() < best.size(); ++i) {
-      const Look& shown = front_[cell_index(i, y)];
-      if (!shown_in_current_sgr(shown)) {
-        again.clear();
-        break;
-      }
-      append_glyph(shown.ch, again);
-    }
-    if (!again.empty() && again.size() < best.size()) best = std::move(again);
+    if (std::string a = along_row(out_x_, x, y); a.size() < best.size()) best = std::move(a);
+  }
+  if (out_y_ != 0 && y == out_y_ + 1) {
+    std::string down = "\r\n";
+    if (x > 1) down += along_row(1, x, y);
+    if (down.size() < best.size()) best = std::move(down);
   }
   out += best;
 }
 
 void FrameRenderer::render(const Machine& m, std::string& out) {
-  update_colours(m.dac, out);
+  update_colours(m, out);
   if (!cleared_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     cleared_ = true;
@@ -202,9 +217,10 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
       append_sgr(sent, out);
       append_glyph(want.ch, out);
       front_[i] = want;
-      // After the last column the terminal's cursor waits to wrap: position it anew.
+      // After the last column the terminal's cursor waits to wrap (or, in a wider terminal,
+      // stands beyond the screen): only a position or CR LF leaves from there.
       out_x_ = (x < screen_columns) ? x + 1 : 0;
-      out_y_ = (x < screen_columns) ? y : 0;
+      out_y_ = y;
     }
   }
   const bool show = m.cursor_type != CursorType::hidden;

@@ -24,9 +24,9 @@ class FrameRenderer {
     invalidate();
   }
   // On the terminal's palette: cells are drawn in the terminal's 16 indexed colours, which
-  // become the DAC's own, each set by OSC 4 when the DAC's colour for it changes (one OSC 4
-  // a frame, for every entry that changed), as the VGA shows its text through the DAC. The
-  // fade then sends no cells at all. The next frame draws anew.
+  // become the DAC's own, each set by OSC 4 when the DAC's colour for it changes while the
+  // screen shows it (one OSC 4 a frame, for every entry that changed), as the VGA shows its
+  // text through the DAC. The fade then sends no cells at all. The next frame draws anew.
   void set_terminal_palette(bool on) {
     terminal_palette_ = on;
     invalidate();
@@ -62,10 +62,11 @@ class FrameRenderer {
   // out as one erase of the whole screen in that colour: fewer bytes than blanking cell by
   // cell, and no traces are left of glyphs the terminal drew wider than their cells.
   bool erase_to_blank(const Machine& m, std::string& out);
+  std::string along_row(int from, int x, int y) const;
   void move_to(int x, int y, std::string& out);
   // This frame's terminal colour of each text colour; on the terminal's palette, the OSC 4
   // for the entries whose colour changed.
-  void update_colours(const Dac& dac, std::string& out);
+  void update_colours(const Machine& m, std::string& out);
 
   ColourMode mode_;
   bool utf8_;
@@ -74,12 +75,14 @@ class FrameRenderer {
   // text and as background.
   std::array<TerminalColour, 16> text_colours_{};
   std::array<TerminalColour, 16> background_colours_{};
-  // On the terminal's palette: the colour each entry was last set to.
+  // On the terminal's palette: the colour each text colour's entry was last set to.
   std::array<Rgb, 16> palette_shown_{};
-  bool palette_known_{false};
+  std::array<bool, 16> palette_known_{};
   std::array<Look, screen_columns * screen_rows> front_{};
   Sgr sgr_{};
-  int out_x_{0};  // where the terminal writes next, 1-based; 0: unknown
+  // Where the terminal writes next, 1-based; 0: unknown. Only out_x_ is 0 after the last
+  // column of row out_y_.
+  int out_x_{0};
   int out_y_{0};
   int cursor_state_{-1};  // the CursorType last sent; -1: unknown
   bool cleared_{false};

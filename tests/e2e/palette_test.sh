@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The fade on the terminal's palette. tmux does not answer the colour query, so left to ask
-# the program draws in cells there. Told to use the palette, it sets all 16 entries before
-# the first screen, gives them back (OSC 104) when suspended, sets them again on fg, fades
-# by OSC 4 alone, and gives them back at the end.
+# the program draws in cells there. Told to use the palette, it sets the entries the screen
+# shows, gives them back (OSC 104) when suspended, sets them again on fg, fades by OSC 4
+# alone, and gives them back at the end.
 source "$(dirname "$0")/lib.sh"
 
 log="$WORK/out"
-osc4_full=$'\e]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;5;rgb:aa/00/aa;3;rgb:aa/55/00;7;rgb:aa/aa/aa;8;rgb:55/55/55;12;rgb:55/55/ff;10;rgb:55/ff/55;14;rgb:55/ff/ff;9;rgb:ff/55/55;13;rgb:ff/55/ff;11;rgb:ff/ff/55;15;rgb:ff/ff/ff\a'
+osc4_set=$'\e]4;0;rgb:'  # entry 0, black: the blank screen's background
 osc104=$'\e]104\a'
 # count TEXT: how often the log holds TEXT.
 count() { python3 -c 'import sys; print(open(sys.argv[1], "rb").read().count(sys.argv[2].encode()))' "$log" "$1"; }
@@ -30,14 +30,14 @@ rm -f "$log" "$WORK/status" "$WORK/stty"
 RUN_AFTER=--palette=terminal start 80 25
 t pipe-pane -t "$SESSION" -o "cat >> '$log'"
 wait_for_menu
-expect_eq "$(count "$osc4_full")" 1 "all 16 entries set before the first screen"
+expect_eq "$(count "$osc4_set")" 1 "the palette set for the first screen"
 keys C-z
 wait_for Stopped 5
-last_after "$osc104" "$osc4_full" || fail "the palette not given back on Ctrl-Z"
+last_after "$osc104" $'\e]4;' || fail "the palette not given back on Ctrl-Z"
 keys fg Enter
 wait_for_menu
 sleep 0.3
-expect_eq "$(count "$osc4_full")" 2 "all 16 entries set again on fg"
+expect_eq "$(count "$osc4_set")" 2 "the palette set again on fg"
 before=$(stat -c %s "$log")
 keys Up Enter
 expect_eq "$(wait_exit 20)" 0 "exit status"

@@ -1,8 +1,8 @@
 // A model of the terminal on the far side of the renderer, for tests: it takes the bytes the
-// renderer writes (positions, moves forward, SGR colours in every mode, erase, glyphs, OSC 4
-// palette changes) and keeps the 80 x 25 cells it would show and its 16-colour palette, so
-// that a test can hold what the terminal shows against the machine's screen, however the
-// bytes were chosen.
+// renderer writes (positions, moves forward, CR, LF, SGR colours in every mode, erase, glyphs, OSC
+// 4 palette changes) and keeps the 80 x 25 cells it would show and its 16-colour palette, so that a
+// test can hold what the terminal shows against the machine's screen, however the bytes were
+// chosen.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +38,11 @@ class TerminalModel {
     while (i < bytes.size()) {
       if (bytes[i] == '\x1b') {
         i = escape(bytes, i);
+        continue;
+      }
+      if (bytes[i] == '\r' || bytes[i] == '\n') {  // CR: column 1; LF: a row down
+        (bytes[i] == '\r' ? x_ : y_) = bytes[i] == '\r' ? 1 : std::min(screen_rows, y_ + 1);
+        ++i;
         continue;
       }
       const auto b = static_cast<unsigned char>(bytes[i]);

@@ -161,9 +161,9 @@ TEST(FrameRenderer, BoardColoursAreBoldForBrightAndWholeAtEveryChange) {
   EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;46m\xDB\x1b[0;37;46ma");
 }
 
-// Wherever the next changed cell lies along the row, the shortest way there: the cells in
-// between written again when they show what they must in the current colours, else a move
-// forward, else an absolute position.
+// Wherever the next changed cell lies, the shortest way there: along the row or from the
+// start of the next one (CR LF), the cells in between written again when they show what
+// they must in the current colours, or a move forward; else an absolute position.
 TEST(FrameRenderer, TakesTheShortestWayToTheNextChangedCell) {
   struct Case {
     const char* name;
@@ -182,6 +182,7 @@ TEST(FrameRenderer, TakesTheShortestWayToTheNextChangedCell) {
       {"a glyph of three bytes, twice", 13, 2, 0x0E, 0xDB, "\x1b[2C"},
       {"far along the row", 75, 2, 0x0F, 'a', "\x1b[64C"},
       {"the next row", 12, 3, 0x0E, 'a', "\x1b[3;12H"},
+      {"near the start of the next row", 3, 3, 0x0E, 'a', "\r\n  "},
   };
   for (const Case& c : cases) {
     Machine m;
@@ -290,32 +291,39 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
   }
 }
 
-// On the terminal's palette the cells name its 16 colours, and what the DAC does goes out
-// as OSC 4: all 16 entries with the first frame, then only the entries that change, in one
-// OSC 4 a frame, and no cell is sent again for it.
+// On the terminal's palette the cells name its 16 colours, and what the DAC does to the
+// colours the screen shows goes out as OSC 4: those entries with the first frame, then only
+// the entries that change, in one OSC 4 a frame, and no cell is sent again for it. An entry
+// nothing shows is set once something does.
 TEST(FrameRenderer, OnTheTerminalsPaletteADacWriteIsOneOsc4) {
   Machine m;
   m.cursor_type = CursorType::hidden;
-  m.video[cell_index(1, 1)] = Cell{'A', 0x1E};  // yellow on blue
+  m.video[cell_index(1, 1)] = Cell{'A', 0x1E};  // yellow on blue; the rest blank on black
   FrameRenderer r(ColourMode::truecolor, true);
   r.set_terminal_palette(true);
   const std::string first = frame(r, m);
-  EXPECT_EQ(first.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;", 0), 0u) << first;
-  EXPECT_NE(first.find(";11;rgb:ff/ff/55;15;rgb:ff/ff/ff\a\x1b[0m\x1b[H\x1b[2J"),
-            std::string::npos);
+  EXPECT_EQ(
+      first.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;11;rgb:ff/ff/55\a\x1b[0m\x1b[H\x1b[2J", 0),
+      0u)
+      << first;
   EXPECT_NE(first.find("\x1b[25;93;44mA"), std::string::npos) << "yellow is SGR bright yellow";
 
   m.dac[62] = DacEntry{40, 40, 0};  // yellow
   m.dac[1] = DacEntry{0, 0, 30};    // blue
   m.dac[100] = DacEntry{9, 9, 9};   // no text colour shows entry 100
+  m.dac[7] = DacEntry{30, 30, 30};  // light grey: only blanks have it, which show no text
   ++m.generation;
   EXPECT_EQ(frame(r, m), "\x1b]4;4;rgb:00/00/79;11;rgb:a2/a2/00\a");
   m.dac[100] = DacEntry{1, 1, 1};
   EXPECT_EQ(frame(r, m), "");
+  m.video[cell_index(2, 1)] = Cell{'B', 0x07};
+  EXPECT_EQ(frame(r, m), "\x1b]4;7;rgb:79/79/79\a\x1b[1;2H\x1b[37mB");
 
-  r.invalidate();  // a resume or a resize: the palette is set again, all of it
+  r.invalidate();  // a resume or a resize: the palette is set again
   const std::string again = frame(r, m);
-  EXPECT_EQ(again.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/79;", 0), 0u) << again;
+  EXPECT_EQ(again.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/79;7;rgb:79/79/79;11;rgb:a2/a2/00\a", 0),
+            0u)
+      << again;
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {
