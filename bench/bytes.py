@@ -12,6 +12,7 @@ screens, since its colours are the DAC's own.
 Usage: bench/bytes.py BUILD_DIR [BASELINE_BUILD_DIR]. Prints tab-separated rows (table.py)."""
 import concurrent.futures
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -108,7 +109,11 @@ def settled_screens(events, marks):
 
 
 def supports_palette_option(kyxapp):
-    return b"--palette" in open(kyxapp, "rb").read()
+    """Whether --help names --palette (a build without options starts its show instead,
+    and ends at once without a terminal)."""
+    r = subprocess.run([kyxapp, "--help"], stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=10)
+    return b"--palette" in r.stdout
 
 
 def main():
