@@ -25,11 +25,11 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh; do
+for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh; do
   echo "running $b" >&2
   case $b in
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
-    door.sh) bash "$here/$b" "$build" ;;       # a baseline may have no door
+    door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
     *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
     *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;
   esac >>"$rows"
