@@ -2,12 +2,12 @@
 # Runs every benchmark against the build in $1 (default: build) and prints one table.
 # With a baseline ($2, or BASELINE=... from make), each figure is also measured on that
 # build, side by side in the same run: a build directory, or a commit of this repository,
-# which is then built once under $1/baseline-<commit>.
+# which is then built once under $1/baseline-<commit>. BASELINE_LABEL names it in the table.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 baseline=${2:-${BASELINE:-}}
-label=baseline
+label=${BASELINE_LABEL:-baseline}
 if [ -n "$baseline" ] && [ ! -d "$baseline" ]; then
   commit=$(git -C "$here/.." rev-parse --short "$baseline^{commit}")
   label=$commit
