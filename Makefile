@@ -2,7 +2,8 @@
 # make run     - install what building needs (Debian), build the program alone, run it
 #                (with the options in ARGS: make run ARGS=--mute)
 # make test    - install what the tests need too, build everything, run every test
-# make bench   - build the program and its tools, run the benchmarks
+# make bench   - build the program and its tools, run the benchmarks, print one table
+#                (BASELINE=<commit or build dir>: each figure on that build too, side by side)
 # make install - install the program, its manual page and README under PREFIX (DESTDIR too)
 # make deb     - build the Debian package kyxapp_<version>_<arch>.deb here, and lintian it
 BUILD ?= build
@@ -33,7 +34,7 @@ bench:
 	@bash tools/install-deps.sh bench
 	@$(CMAKE_CONFIGURE) -DBUILD_TESTING=OFF
 	@cmake --build $(BUILD) -j $(JOBS)
-	@bash bench/run.sh $(BUILD)
+	@bash bench/run.sh $(BUILD) $(BASELINE)
 
 install:
 	@bash tools/install-deps.sh run

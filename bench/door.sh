@@ -4,11 +4,11 @@
 #    farewell), telnet framing included, in the board's flavour (code page 437, 16 colours);
 #  - CPU of the door's whole process while it waits at the menu for the caller, over
 #    SECONDS_WINDOW seconds (default 15), as a share of one core, from /proc's schedstat.
-# Runs RUNS times (default 3) and prints the medians.
+# Runs RUNS times (default 3) and prints the medians as tab-separated rows (see table.py).
+# Usage: bench/door.sh [BUILD_DIR]
 set -euo pipefail
-BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-KYXAPP=$ROOT/$BUILD/kyxapp
+KYXAPP=$(cd "${1:-$ROOT/build}" && pwd)/kyxapp
 E2E=$ROOT/tests/e2e
 SECONDS_WINDOW=${SECONDS_WINDOW:-15}
 RUNS=${RUNS:-3}
@@ -63,6 +63,5 @@ for run in $(seq "$RUNS"); do
     >> "$WORK/results"
 done
 
-echo "door through a loopback board, median of $RUNS runs:"
-echo "  bytes sent for a whole run (coder form): $(cut -d' ' -f1 "$WORK/results" | median)"
-echo "  CPU waiting at the menu for the caller:  $(cut -d' ' -f2 "$WORK/results" | median) % of one core"
+printf 'door: bytes sent for a whole run (coder form)\t%s\t\t\t\n' "$(cut -d' ' -f1 "$WORK/results" | median)"
+printf 'door: CPU waiting at the menu for the caller, %% of a core\t%s\t\t\t\n' "$(cut -d' ' -f2 "$WORK/results" | median)"

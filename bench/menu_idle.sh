@@ -1,57 +1,108 @@
 #!/usr/bin/env bash
-# Benchmark: what the program costs while it waits at the menu, and what it writes to the
-# terminal.
-#  - CPU time of the program's own (main) thread and of the whole process over a window of
-#    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds).
+# Benchmark: what the program costs while it waits at the menu, with the tune playing
+# through SDL's disk driver (into /dev/null; the environment's SDL_AUDIODRIVER, if set,
+# instead), and what it writes to the terminal. The program runs with the options in ARGS
+# (e.g. ARGS=--mute).
+#  - CPU time of the main thread and of the whole process over a window of SECONDS_WINDOW
+#    (default 15) seconds, as a share of one core, from /proc's schedstat;
+#  - wake-ups a second: voluntary context switches, from /proc's status;
 #  - bytes written to the terminal from the start to the finished menu screen, and for one
 #    full repaint of that screen (after a resize signal), logged with script(1).
-# Runs three times and prints the medians. The program runs with the options in ARGS
-# (e.g. ARGS=--mute) and the environment's SDL_AUDIODRIVER.
+# Usage: bench/menu_idle.sh BUILD_DIR [BASELINE_BUILD_DIR]
+# Prints one tab-separated row per figure (see bench/table.py), medians of RUNS (default 3)
+# runs, the builds taking turns. Every process it starts is ended before it returns.
 set -euo pipefail
-BUILD=${1:-build}
-KYXAPP=$(cd "$(dirname "$0")/.." && pwd)/$BUILD/kyxapp
+here=$(cd "$(dirname "$0")" && pwd)
+builds=("$(cd "${1:-$here/../build}" && pwd)")
+[ -n "${2:-}" ] && builds+=("$(cd "$2" && pwd)")
 SECONDS_WINDOW=${SECONDS_WINDOW:-15}
 RUNS=${RUNS:-3}
 WORK=$(mktemp -d /tmp/kyxapp-bench-XXXXXX)
 SOCKET=$WORK/tmux.sock
-trap 'tmux -S "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+started=()  # pids of the script(1) and kyxapp processes of the current run
+
+end_run() {
+  local pid
+  for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  started=()
+  tmux -S "$SOCKET" kill-server 2>/dev/null || true
+}
+trap 'end_run; rm -rf "$WORK"' EXIT
 
 oncpu_ns() { awk '{print $1}' "$1"; }
+switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "$1"; }
+process_sum() {  # $1: pid, $2: per-task reader, $3: file in the task's directory
+  local sum=0 t
+  for t in /proc/"$1"/task/*; do sum=$((sum + $($2 "$t/$3"))); done
+  echo "$sum"
+}
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# The kyxapp process below a pid (script(1) may run it through a shell).
+kyxapp_below() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    if [ "$(cat "/proc/$child/comm" 2>/dev/null)" = kyxapp ]; then echo "$child"; return; fi
+    kyxapp_below "$child"
+  done
+}
 
-for run in $(seq "$RUNS"); do
+one_run() {  # $1: build directory; appends one line of figures to $WORK/results.<index>
+  local kyxapp=$1/kyxapp out=$2 script_pid pid
   rm -f "$WORK/typescript"
   tmux -S "$SOCKET" -f /dev/null new-session -d -s b -x 80 -y 25 -c "$WORK" \
-    "env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 script -q -f -c '$KYXAPP ${ARGS:-}' '$WORK/typescript'"
+    "exec env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-disk} SDL_DISKAUDIOFILE=/dev/null script -q -f -c '$kyxapp ${ARGS:-}' '$WORK/typescript'"
+  script_pid=$(tmux -S "$SOCKET" display -p -t b '#{pane_pid}')
+  started=("$script_pid")
   for _ in $(seq 200); do
     tmux -S "$SOCKET" capture-pane -p -t b | grep -qF "EyE am done!" && break
     sleep 0.1
   done
   sleep 0.5
-  pid=$(pgrep -n -f "^$KYXAPP( |\$)")
+  pid=$(kyxapp_below "$script_pid")
+  [ -n "$pid" ] || { echo "menu_idle: kyxapp did not start" >&2; exit 1; }
+  started=("$pid" "$script_pid")
+  local intro_bytes main0 all0 sw_main0 sw_all0 start main1 all1 sw_main1 sw_all1 end before
   intro_bytes=$(stat -c %s "$WORK/typescript")
   main0=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
-  all0=0
-  for t in /proc/$pid/task/*; do all0=$((all0 + $(oncpu_ns "$t/schedstat"))); done
+  all0=$(process_sum "$pid" oncpu_ns schedstat)
+  sw_main0=$(switches "/proc/$pid/task/$pid/status")
+  sw_all0=$(process_sum "$pid" switches status)
   start=$(date +%s%N)
   sleep "$SECONDS_WINDOW"
   main1=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
-  all1=0
-  for t in /proc/$pid/task/*; do all1=$((all1 + $(oncpu_ns "$t/schedstat"))); done
+  all1=$(process_sum "$pid" oncpu_ns schedstat)
+  sw_main1=$(switches "/proc/$pid/task/$pid/status")
+  sw_all1=$(process_sum "$pid" switches status)
   end=$(date +%s%N)
   before=$(stat -c %s "$WORK/typescript")
   kill -WINCH "$pid"
   sleep 0.5
-  repaint_bytes=$(( $(stat -c %s "$WORK/typescript") - before ))
-  wall=$((end - start))
-  echo "$(awk -v a=$((main1 - main0)) -v w=$wall 'BEGIN{printf "%.4f", 100*a/w}') $(awk -v a=$((all1 - all0)) -v w=$wall 'BEGIN{printf "%.4f", 100*a/w}') $intro_bytes $repaint_bytes" >> "$WORK/results"
-  tmux -S "$SOCKET" kill-server
-  sleep 0.3
+  awk -v m=$((main1 - main0)) -v a=$((all1 - all0)) -v sm=$((sw_main1 - sw_main0)) \
+    -v sa=$((sw_all1 - sw_all0)) -v w=$((end - start)) -v ib="$intro_bytes" \
+    -v rb=$(($(stat -c %s "$WORK/typescript") - before)) \
+    'BEGIN { printf "%.4f %.4f %.2f %.2f %d %d\n", 100*m/w, 100*a/w, sm*1e9/w, sa*1e9/w, ib, rb }' \
+    >>"$out"
+  end_run
+}
+
+for _ in $(seq "$RUNS"); do
+  for i in "${!builds[@]}"; do one_run "${builds[$i]}" "$WORK/results.$i"; done
 done
 
-echo "menu idle over ${SECONDS_WINDOW} s, median of $RUNS runs:"
-echo "  main thread CPU:      $(cut -d' ' -f1 "$WORK/results" | median) % of one core"
-echo "  whole process CPU:    $(cut -d' ' -f2 "$WORK/results" | median) % of one core"
-echo "  bytes, start to menu: $(cut -d' ' -f3 "$WORK/results" | median)"
-echo "  bytes, one full repaint of the menu screen: $(cut -d' ' -f4 "$WORK/results" | median)"
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+figure() {  # $1: column, $2: name, $3: goal
+  local ours base=""
+  ours=$(cut -d' ' -f"$1" "$WORK/results.0" | median)
+  [ -e "$WORK/results.1" ] && base=$(cut -d' ' -f"$1" "$WORK/results.1" | median)
+  printf '%s\t%s\t%s\t\t%s\n' "$2" "$ours" "$base" "$3"
+}
+figure 1 "menu: main thread CPU, % of a core" ""
+figure 2 "menu: whole process CPU (tune heard), % of a core" ""
+figure 3 "menu: main thread wake-ups a second" "0"
+figure 4 "menu: whole process wake-ups a second" ""
+figure 5 "menu: bytes, start to menu" ""
+figure 6 "menu: bytes, one full repaint" ""

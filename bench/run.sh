@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
-# Runs every benchmark against the build in $1 (default: build).
+# Runs every benchmark against the build in $1 (default: build) and prints one table.
+# With a baseline ($2, or BASELINE=... from make), each figure is also measured on that
+# build, side by side in the same run: a build directory, or a commit of this repository,
+# which is then built once under $1/baseline-<commit>. BASELINE_LABEL names it in the table.
 set -euo pipefail
-here=$(dirname "$0")
-for b in "$here"/*.sh "$here"/*.py; do
-  [ -e "$b" ] || continue
-  [ "$(basename "$b")" = run.sh ] && continue
-  echo "== $(basename "$b")"
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+baseline=${2:-${BASELINE:-}}
+label=${BASELINE_LABEL:-baseline}
+if [ -n "$baseline" ] && [ ! -d "$baseline" ]; then
+  commit=$(git -C "$here/.." rev-parse --short "$baseline^{commit}")
+  label=$commit
+  dir=$build/baseline-$commit
+  if [ ! -x "$dir/build/kyxapp" ]; then
+    echo "building the baseline $commit in $dir" >&2
+    rm -rf "$dir" && mkdir -p "$dir/src"
+    git -C "$here/.." archive "$commit" | tar -x -C "$dir/src"
+    cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$dir/build" -j "${JOBS:-4}" >/dev/null
+  fi
+  baseline=$dir/build
+fi
+[ -n "$baseline" ] && baseline=$(cd "$baseline" && pwd)
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh; do
+  echo "running $b" >&2
   case $b in
-    *.py) python3 "$b" "${1:-build}" ;;
-    *) bash "$b" "${1:-build}" ;;
-  esac
+    timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
+    door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
+    *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
+    *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;
+  esac >>"$rows"
 done
+python3 "$here/table.py" "$label" <"$rows"

@@ -128,16 +128,19 @@ int main(int argc, char** argv) {
   const double frame_ms = 1000.0 / retrace_hz;
   const double expected_span = 63 * frame_ms;
   const double span = median(spans);
-  std::printf("fade in the window (%s, scale %d), median of %d runs:\n",
-              SDL_GetCurrentVideoDriver(), window->scale(), runs);
-  std::printf("  palette frames:  %.0f (64 expected)\n", median(counts));
-  std::printf("  first to last:   %.1f ms (63 frames at %.3f Hz: %.1f ms; error %+.2f%%)\n", span,
-              retrace_hz, expected_span, 100.0 * (span - expected_span) / expected_span);
-  std::printf("  call to return:  %.1f ms (64 retrace waits: %.1f to %.1f ms)\n", median(calls),
+  // One tab-separated row per figure (figure, ours, baseline, peer, goal): bench/table.py.
+  std::fprintf(stderr, "fade in the window (%s, scale %d), median of %d runs\n",
+               SDL_GetCurrentVideoDriver(), window->scale(), runs);
+  std::printf("window fade: palette frames\t%.0f\t\t\t= 64\n", median(counts));
+  std::printf("window fade: first to last, ms\t%.1f\t\t\t= %.1f (%+.2f%%)\n", span, expected_span,
+              100.0 * (span - expected_span) / expected_span);
+  std::printf("window fade: call to return, ms\t%.1f\t\t\t%.1f to %.1f\n", median(calls),
               63 * frame_ms, 64 * frame_ms);
-  std::printf("  frame interval:  median %.2f ms, largest %.2f ms (%.2f ms a frame)\n",
-              median(intervals), median(largest), frame_ms);
-  std::printf("  frame cost:      median %.3f ms, largest %.3f ms to paint and show\n",
-              median(costs), costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end()));
+  std::printf("window fade: frame interval, median ms\t%.2f\t\t\t= %.2f\n", median(intervals),
+              frame_ms);
+  std::printf("window fade: frame interval, largest ms\t%.2f\t\t\t\n", median(largest));
+  std::printf("window fade: frame cost, median ms\t%.3f\t\t\t\n", median(costs));
+  std::printf("window fade: frame cost, largest ms\t%.3f\t\t\t\n",
+              costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end()));
   return 0;
 }

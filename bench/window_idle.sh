@@ -6,12 +6,14 @@
 #    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds);
 #  - with the tune playing (through the environment's SDL_AUDIODRIVER, or unheard where no
 #    output opens) and with --mute.
-# Runs three times each and prints the medians. Then the fade's frame times (window_fade).
+# Runs three times each and prints the medians, then the fade's frame times (window_fade), as
+# tab-separated rows (see table.py).
+# Usage: bench/window_idle.sh [BUILD_DIR]
 set -euo pipefail
-BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-KYXAPP=$ROOT/$BUILD/kyxapp
-FONT=$ROOT/$BUILD/data/generated/vga_font.bin
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+KYXAPP=$BUILD/kyxapp
+FONT=$BUILD/data/generated/vga_font.bin
 CELLS=$ROOT/tests/e2e/window_cells.py
 SECONDS_WINDOW=${SECONDS_WINDOW:-15}
 RUNS=${RUNS:-3}
@@ -85,12 +87,11 @@ for mode in tune mute; do
   done
 done
 
-echo "the window waiting, over ${SECONDS_WINDOW} s, median of $RUNS runs (% of one core):"
 for mode in tune mute; do
   for where in menu form; do
-    printf '  %-5s %-14s main thread %s %%, whole process %s %%\n' "$where" \
-      "$([ "$mode" = mute ] && echo "(--mute)" || echo "(tune playing)")" \
-      "$(cut -d' ' -f1 "$WORK/$where-$mode" | median)" "$(cut -d' ' -f2 "$WORK/$where-$mode" | median)"
+    what="window, $where ($([ "$mode" = mute ] && echo "--mute" || echo "tune playing"))"
+    printf '%s: main thread CPU, %% of a core\t%s\t\t\t\n' "$what" "$(cut -d' ' -f1 "$WORK/$where-$mode" | median)"
+    printf '%s: whole process CPU, %% of a core\t%s\t\t\t\n' "$what" "$(cut -d' ' -f2 "$WORK/$where-$mode" | median)"
   done
 done
-"$ROOT/$BUILD/bench/window_fade" 1
+"$BUILD/bench/window_fade" 1

@@ -103,6 +103,17 @@ const char* set_aspect(Settings& s, const char*) {
   return nullptr;
 }
 
+const char* set_palette(Settings& s, const char* value) {
+  constexpr std::array<std::pair<std::string_view, std::optional<bool>>, 3> names{
+      {{"auto", std::nullopt}, {"terminal", true}, {"cells", false}}};
+  for (const auto& [name, palette] : names)
+    if (name == value) {
+      s.terminal.palette = palette;
+      return nullptr;
+    }
+  return "auto, terminal or cells";
+}
+
 const char* ask_help(Settings& s, const char*) {
   s.action = Action::help;
   return nullptr;
@@ -124,6 +135,9 @@ constexpr OptionEntry options[] = {
      "16, 256 or 24bit (also spelled --colors);\ndefault: auto, from COLORTERM and TERM's terminfo",
      set_colours},
     {"colors", 0, "MODE", nullptr, set_colours},
+    {"palette", 0, "WAY",
+     "terminal (fade the terminal's own palette) or cells;\ndefault: auto, ask the terminal",
+     set_palette},
     {"door", 0, "DROPFILE", "run as a bulletin board's door for the caller\nits DOOR32.SYS names",
      set_door},
     {"idle", 0, "MINUTES",

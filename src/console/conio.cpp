@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "console/console.h"
@@ -19,10 +20,11 @@ namespace {
 constexpr std::int64_t timeline_slack_us = 50'000;
 
 // How long an empty key poll may block. A poll after an empty one, with nothing drawn and no
-// delay between them, is the program spinning on the keyboard: it may sleep until a key
-// comes, with nothing else to do.
+// delay between them, is the program spinning on the keyboard with nothing else to do: it
+// sleeps until a key, a signal or a resize comes, and then answers as any poll does (0 while
+// no key waits), so the menu costs nothing and never wakes on its own.
 constexpr std::int64_t first_poll_block_us = 0;
-constexpr std::int64_t repeated_poll_block_us = 100'000;
+constexpr std::int64_t until_something_comes = std::numeric_limits<std::int64_t>::max();
 
 Machine& m() {
   return console::machine();
@@ -177,7 +179,7 @@ int bioskey(int cmd) {
       const bool spinning = p.empty_poll_generation == m().generation;
       b.present(m());
       if (spinning) p.end_delay_chain();
-      b.wait_input(m(), b.now_us() + (spinning ? repeated_poll_block_us : first_poll_block_us));
+      b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);
     }
     if (m().keys.empty()) {
       p.empty_poll_generation = m().generation;

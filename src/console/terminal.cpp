@@ -116,6 +116,7 @@ void open_terminal_console(const TerminalChoice& choice) {
   static TerminalBackend backend(tty, colours, utf8);
   // A charset chosen on the command line stands; the locale's choice is only a guess.
   take_over(backend, !choice.utf8);
+  backend.choose_palette(console::machine(), choice.palette);
 }
 
 void open_door_console(const DoorConnection& connection, const TerminalChoice& choice) {

@@ -12,6 +12,9 @@
 struct TerminalChoice {
   std::optional<bool> utf8{};  // glyphs as UTF-8, or as raw code page 437 bytes
   std::optional<ColourMode> colours{};
+  // The fade on the terminal's own palette (OSC 4), as the VGA moves its DAC, or by sending
+  // the cells again in their new colours; unset: asked of the terminal.
+  std::optional<bool> palette{};
 };
 
 // Takes over the controlling terminal for the rest of the run and makes it the active

@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/keydecode.h"
 #include "console/machine.h"
+#include "console/palette_probe.h"
 #include "console/utf8_probe.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr std::int64_t foreground_recheck_us = 250'000;
 // For a door, each of the last writes to a caller who no longer reads (what an earlier
 // frame left, then the last screen) is given up after this long.
 constexpr int last_screen_drain_ms = 500;
+// OSC 104: every palette entry back to the terminal's own colour.
+constexpr char reset_palette[] = "\x1b]104\x07";
 
 volatile std::sig_atomic_t terminate_signal = 0;
 // Why the run ends, where that is not the signal itself (a hang-up, a limit).
@@ -84,6 +87,7 @@ struct FaultRestore {
   termios mode{};
   bool tty{false};
   volatile std::sig_atomic_t armed{0};
+  volatile std::sig_atomic_t palette{0};  // the terminal's palette is in use
 };
 FaultRestore fault_restore;
 
@@ -170,6 +174,10 @@ void TerminalBackend::on_fault(int sig) {
     if (::write(fault_restore.out_fd, reset, sizeof reset - 1) < 0) {
       // Nothing more can be done for the screen; the mode below matters more.
     }
+    if (fault_restore.palette &&
+        ::write(fault_restore.out_fd, reset_palette, sizeof reset_palette - 1) < 0) {
+      // As above.
+    }
     if (fault_restore.tty) tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
     fault_restore.armed = 0;
   }
@@ -189,6 +197,19 @@ bool TerminalBackend::enter_raw_mode() {
   if (fault_restore.tty) fault_restore.mode = *transport_.saved_mode();
   fault_restore.armed = 1;
   return true;
+}
+
+void TerminalBackend::choose_palette(Machine& m, std::optional<bool> palette) {
+  std::string typed;
+  const bool on = palette
+                      ? *palette
+                      : transport_.is_terminal() && terminal_takes_palette(in_fd_, out_fd_, typed);
+  renderer_.set_terminal_palette(on);
+  fault_restore.palette = on;
+  if (typed.empty()) return;
+  pending_ += typed;
+  last_input_us_ = now_us();
+  decode_pending(m, false);
 }
 
 void TerminalBackend::probe_charset(Machine& m) {
@@ -466,6 +487,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
       out += "\x1b[" + std::to_string(rows_) + ";1H\r\n";
     }
     out += "\x1b[0 q\x1b[?25h";
+    if (renderer_.terminal_palette()) out += reset_palette;  // OSC 104: its own colours back
     write_all(out);
     if (!gone_ && transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
   }

@@ -29,6 +29,10 @@ class TerminalBackend final : public Backend {
   // and follows its answer; without one the locale's choice stands. Keys typed meanwhile are
   // queued in `m`. Call once in raw mode, before the first screen.
   void probe_charset(Machine& m);
+  // Draws on the terminal's palette when asked to, or, left to ask, when the terminal says
+  // it takes palette changes; else in cells as before. Keys typed meanwhile are queued in
+  // `m`. Call once in raw mode, before the first screen.
+  void choose_palette(Machine& m, std::optional<bool> palette);
   // Shows the last screen, puts the prompt on a fresh line, gives the terminal its mode,
   // cursor and colours back. Harmless when called twice.
   void restore(const Machine& m);

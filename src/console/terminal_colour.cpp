@@ -91,31 +91,44 @@ int nearest_xterm256(Rgb c) {
   return best;
 }
 
-std::string sgr_colour(ColourMode mode, Rgb c, bool background) {
+TerminalColour terminal_colour(ColourMode mode, Rgb c, bool background) {
   switch (mode) {
     case ColourMode::truecolor:
-      return std::string(background ? "48;2;" : "38;2;") + std::to_string(c.r) + ';' +
-             std::to_string(c.g) + ';' + std::to_string(c.b);
+      return static_cast<TerminalColour>(c.r) << 16 | static_cast<TerminalColour>(c.g) << 8 | c.b;
     case ColourMode::palette256:
-      return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_xterm256(c));
+      return static_cast<TerminalColour>(nearest_xterm256(c));
+    case ColourMode::ansi16:
+      return static_cast<TerminalColour>(nearest_ansi16(c));
+    case ColourMode::bbs16:  // a board's backgrounds are its first 8 colours
+      return static_cast<TerminalColour>(nearest_sgr(c, background ? 8 : 16));
+  }
+  return 0;
+}
+
+std::string sgr_colour(ColourMode mode, TerminalColour c, bool background) {
+  switch (mode) {
+    case ColourMode::truecolor:
+      return std::string(background ? "48;2;" : "38;2;") + std::to_string(c >> 16 & 0xFF) + ';' +
+             std::to_string(c >> 8 & 0xFF) + ';' + std::to_string(c & 0xFF);
+    case ColourMode::palette256:
+      return std::string(background ? "48;5;" : "38;5;") + std::to_string(c);
     case ColourMode::bbs16:  // its looks go out whole, by bbs_sgr
     case ColourMode::ansi16: {
-      const int i = nearest_ansi16(c);
-      const int base = (i < 8 ? 30 : 90) + (background ? 10 : 0);
-      return std::to_string(base + (i & 7));
+      const int base = (c < 8 ? 30 : 90) + (background ? 10 : 0);
+      return std::to_string(base + static_cast<int>(c & 7));
     }
   }
   return {};
 }
 
-std::string bbs_sgr(Rgb fg, Rgb bg, bool blink) {
-  const int text = nearest_ansi16(fg);
-  std::string sgr = "0;";
-  if (text >= 8) sgr += "1;";
-  if (blink) sgr += "5;";
-  return sgr + std::to_string(30 + (text & 7)) + ';' + std::to_string(40 + nearest_sgr(bg, 8));
+std::string sgr_colour(ColourMode mode, Rgb c, bool background) {
+  return sgr_colour(mode, terminal_colour(mode, c, background), background);
 }
 
-Rgb bbs_shown(Rgb c, bool background) {
-  return ansi16_rgb[nearest_sgr(c, background ? 8 : 16)];
+std::string bbs_sgr(TerminalColour fg, TerminalColour bg, bool blink) {
+  std::string sgr = "0;";
+  if (fg >= 8) sgr += "1;";
+  if (blink) sgr += "5;";
+  return sgr + std::to_string(30 + static_cast<int>(fg & 7)) + ';' +
+         std::to_string(40 + static_cast<int>(bg & 7));
 }

@@ -26,14 +26,20 @@ struct Rgb {
 // TERM's name tells.
 ColourMode colour_mode_from(const char* colorterm, const char* term, int terminfo_colours);
 
-// The SGR parameters (without ESC [ and m) that select `c` as foreground or background.
+// A colour as the terminal will show it in a mode, as text or as background: 24-bit RGB, or
+// the index it is rounded to (a board's backgrounds: the nearest of its first 8). Two colours
+// the terminal shows alike compare equal.
+using TerminalColour = std::uint32_t;
+TerminalColour terminal_colour(ColourMode mode, Rgb c, bool background = false);
+
+// The SGR parameters (without ESC [ and m) that select a colour as foreground or
+// background.
+std::string sgr_colour(ColourMode mode, TerminalColour c, bool background);
 std::string sgr_colour(ColourMode mode, Rgb c, bool background);
 
-// The SGR parameters of a whole look in ColourMode::bbs16, as in "0;1;5;33;44".
-std::string bbs_sgr(Rgb fg, Rgb bg, bool blink);
-// The colour a board's terminal shows for `c`: the nearest of its 16 for text, of its first
-// 8 for a background.
-Rgb bbs_shown(Rgb c, bool background);
+// The SGR parameters of a whole look in ColourMode::bbs16, as in "0;1;5;33;44", from its
+// text and background as terminal_colour gives them.
+std::string bbs_sgr(TerminalColour fg, TerminalColour bg, bool blink);
 
 // The nearest xterm 256-colour index, and the nearest of the 16 SGR colours (0-7 normal,
 // 8-15 bright, in SGR order: black, red, green, yellow, blue, magenta, cyan, white).

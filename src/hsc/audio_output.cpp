@@ -25,6 +25,13 @@ bool AudioOutput::open(int rate_hz, Fill fill, void* context) {
   SDL_LogSetOutputFunction(discard_log, nullptr);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // SDL's dummy driver throws every sample away: nothing could be heard, so synthesising
+  // them would be wasted. Report no output, and the tune goes on unheard.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver != nullptr && SDL_strcmp(driver, "dummy") == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
 
   fill_ = fill;
   context_ = context;

@@ -22,7 +22,8 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Opens the default output and starts calling `fill` for every buffer it needs. False
-  // when no output opens (no driver, no device); then nothing runs.
+  // when no output opens (no driver, no device) or when the one SDL picks is its dummy
+  // driver, which nobody hears; then nothing runs.
   bool open(int rate_hz, Fill fill, void* context);
 
   // Returns only once the last `fill` has ended; none comes after. Harmless when closed.

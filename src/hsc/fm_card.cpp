@@ -1,15 +1,20 @@
 #include "hsc/fm_card.h"
 
-#include <adplug/nemuopl.h>
+#include <adplug/opl.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
+
+#include "hsc/nuked_chip.h"
 
 namespace hsc {
 
-FmCard::FmCard(int sample_rate_hz) : chip_(std::make_unique<CNemuopl>(sample_rate_hz)) {
+FmCard::FmCard(int sample_rate_hz) : FmCard(std::make_unique<NukedChip>(sample_rate_hz)) {}
+
+FmCard::FmCard(std::unique_ptr<Copl> chip) : chip_(std::move(chip)) {
   chip_->init();
 }
 
@@ -69,7 +74,7 @@ int peak_of(const std::vector<std::int16_t>& samples) {
 }  // namespace
 
 bool fm_card_passes_self_test(int sample_rate_hz) {
-  CNemuopl chip(sample_rate_hz);
+  NukedChip chip(sample_rate_hz);
   chip.init();
   const auto frames = static_cast<std::size_t>(sample_rate_hz * test_length_ms / 1000);
   std::vector<std::int16_t> samples(frames * 2);

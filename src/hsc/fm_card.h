@@ -1,4 +1,4 @@
-// The FM card: one emulated OPL chip (Nuked OPL, through libadplug) and the card's output
+// The FM card: one emulated OPL chip (our build of Nuked OPL3) and the card's output
 // gain, which the fade lowers in 63rds. The chip never reads a clock: whoever owns the card
 // asks it for samples, and register writes take effect at the sample where they are made.
 #pragma once
@@ -8,7 +8,6 @@
 #include <memory>
 
 class Copl;
-class CNemuopl;
 
 namespace hsc {
 
@@ -17,6 +16,9 @@ inline constexpr int full_loudness_63rds = 63;
 class FmCard {
  public:
   explicit FmCard(int sample_rate_hz);
+  // A card on another emulated chip, which must already render at the card's rate (the
+  // tests compare our chip with libadplug's own this way).
+  explicit FmCard(std::unique_ptr<Copl> chip);
   ~FmCard();
   FmCard(const FmCard&) = delete;
   FmCard& operator=(const FmCard&) = delete;
@@ -36,7 +38,7 @@ class FmCard {
   void render(std::int16_t* stereo, std::size_t frames);
 
  private:
-  std::unique_ptr<CNemuopl> chip_;
+  std::unique_ptr<Copl> chip_;
   int loudness_63rds_ = full_loudness_63rds;
 };
 

@@ -3,14 +3,20 @@
 #include <adplug/hsc.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "hsc/fm_card.h"
 #include "hsc/module_provider.h"
 
 namespace hsc {
 
-Playback::Playback(int rate_hz)
-    : card_(std::make_unique<FmCard>(rate_hz)),
+Playback::Playback(int rate_hz) : Playback(std::make_unique<FmCard>(rate_hz), rate_hz) {}
+
+Playback::Playback(std::unique_ptr<Copl> chip, int rate_hz)
+    : Playback(std::make_unique<FmCard>(std::move(chip)), rate_hz) {}
+
+Playback::Playback(std::unique_ptr<FmCard> card, int rate_hz)
+    : card_(std::move(card)),
       player_(std::make_unique<ChscPlayer>(&card_->registers())),
       clock_(rate_hz) {}
 

@@ -15,6 +15,7 @@
 #include "hsc/tick_clock.h"
 
 class ChscPlayer;
+class Copl;
 
 namespace hsc {
 
@@ -26,6 +27,8 @@ inline constexpr int channels = 2;  // interleaved left, right
 class Playback {
  public:
   explicit Playback(int rate_hz = sample_rate_hz);
+  // Playback on another emulated chip that renders at `rate_hz` (see FmCard).
+  Playback(std::unique_ptr<Copl> chip, int rate_hz);
   ~Playback();
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
@@ -57,6 +60,7 @@ class Playback {
   int loudness_63rds() const;
 
  private:
+  Playback(std::unique_ptr<FmCard> card, int rate_hz);
   void advance(std::int16_t* stereo, std::int64_t frames);
   void tick();
 

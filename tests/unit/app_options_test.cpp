@@ -104,6 +104,24 @@ TEST(Options, TheDoorsOptions) {
   }
 }
 
+// Left to ask (unset), on the terminal's palette (true) or in cells (false).
+TEST(Options, PaletteSaysHowTheFadeIsDrawn) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<bool> palette;
+  } cases[] = {
+      {{"kyxapp"}, std::nullopt},
+      {{"kyxapp", "--palette=terminal"}, true},
+      {{"kyxapp", "--palette", "cells"}, false},
+      {{"kyxapp", "--palette=cells", "--palette=auto"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions parsed = parse_options(c.args);
+    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.settings.terminal.palette, c.palette) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(Options, EachMistakeIsNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -135,6 +153,7 @@ TEST(Options, EachMistakeIsNamed) {
       {{"--window=yes"}, "option '--window' takes no value"},
       {{"--scale=2"}, "option '--scale' is for the window: add --window"},
       {{"--aspect", "-q"}, "option '--aspect' is for the window: add --window"},
+      {{"--palette=osc4"}, "option '--palette' takes auto, terminal or cells, not 'osc4'"},
       {{"coder"}, "unexpected argument 'coder'"},
       {{"-q", "coder", "--mute"}, "unexpected argument 'coder'"},
       {{"--", "-q"}, "unexpected argument '-q'"},
@@ -160,10 +179,9 @@ TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
 // and ends with the environment.
 TEST(Options, HelpListsEveryOptionInEightyColumns) {
   const std::string help = usage_text();
-  for (const char* name :
-       {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE", "--colors",
-        "--door=DROPFILE", "--idle=MINUTES", "--log=FILE", "-w, --window", "--scale=N",
-        "--aspect", "-h, --help", "--version"})
+  for (const char* name : {"-C, --directory=DIR", "-q, --mute", "--charset=SET", "--colours=MODE",
+                           "--colors", "--door=DROPFILE", "--idle=MINUTES", "--log=FILE",
+                           "-w, --window", "--scale=N", "--aspect", "-h, --help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < help.size()) {

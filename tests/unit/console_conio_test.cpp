@@ -168,12 +168,26 @@ TEST_F(ConioTest, BioskeyPeeksWithoutTakingAndGetchSplitsExtendedKeys) {
   EXPECT_THROW(getch(), OutOfKeys);
 }
 
-TEST_F(ConioTest, EmptyPollsAdvanceTheClockUntilAKeyComes) {
+// An empty poll answers at once; the one after it, with nothing drawn between, sleeps until
+// a key comes (no wake-ups while the menu waits), and so does one after a key was taken with
+// nothing drawn; a poll after drawing answers at once again.
+TEST_F(ConioTest, APollAfterAnEmptyOneSleepsUntilAKeyComes) {
   vc.key_at(500, 0x1C0D);
-  int polls = 0;
-  while (bioskey(1) == 0) ++polls;
-  EXPECT_GT(polls, 1);
+  vc.key_at(900, 0x4800);
+  vc.key_at(1300, 0x5000);
+  EXPECT_EQ(bioskey(1), 0);
+  EXPECT_EQ(vc.now_us(), 0);
+  EXPECT_EQ(bioskey(1), 0x1C0D);
   EXPECT_EQ(vc.now_us(), 500'000);
+  getch();
+  EXPECT_EQ(bioskey(1), 0x4800);
+  EXPECT_EQ(vc.now_us(), 900'000);
+  getch();
+  putch('x');
+  EXPECT_EQ(bioskey(1), 0) << "something was drawn since: answers at once";
+  EXPECT_EQ(vc.now_us(), 900'000);
+  EXPECT_EQ(bioskey(1), 0x5000);
+  EXPECT_EQ(vc.now_us(), 1'300'000);
 }
 
 TEST_F(ConioTest, DelaysKeepTheirPaceAndRecordTheirLength) {

@@ -2,10 +2,14 @@
 // DAC; the cursor and its shape.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "console/attribute.h"
+#include "console/cp437.h"
 #include "console/frame_renderer.h"
 #include "console/terminal_colour.h"
+#include "terminal_model.h"
 
 namespace {
 
@@ -66,7 +70,8 @@ TEST(FrameRenderer, BlanksAreSentOnlyWhenTheirBackgroundChanges) {
   m.video[cell_index(11, 2)] = Cell{' ', 0x07};
   m.video[cell_index(12, 2)] = Cell{'y', 0x0E};
   const std::string out = frame(r, m);
-  EXPECT_EQ(out, "\x1b[2;10H\x1b[38;2;255;255;85mx\x1b[2;12Hy") << "the blank between is unchanged";
+  EXPECT_EQ(out, "\x1b[2;10H\x1b[38;2;255;255;85mx y")
+      << "the blank between is unchanged: written again, it is the shortest way past";
   m.video[cell_index(11, 2)] = Cell{' ', 0x1F};
   EXPECT_EQ(frame(r, m), "\x1b[2;11H\x1b[48;2;0;0;170m ")
       << "a new background: no text colour for it";
@@ -154,6 +159,171 @@ TEST(FrameRenderer, BoardColoursAreBoldForBrightAndWholeAtEveryChange) {
   EXPECT_EQ(frame(r, m), "");
   m.dac[1] = DacEntry{0, 30, 30};
   EXPECT_EQ(frame(r, m), "\x1b[1;1H\x1b[0;1;33;46m\xDB\x1b[0;37;46ma");
+}
+
+// Wherever the next changed cell lies, the shortest way there: along the row or from the
+// start of the next one (CR LF), the cells in between written again when they show what
+// they must in the current colours, or a move forward; else an absolute position.
+TEST(FrameRenderer, TakesTheShortestWayToTheNextChangedCell) {
+  struct Case {
+    const char* name;
+    int to_column;
+    int to_row;
+    std::uint8_t between_attr;  // of the cells from column 11 up to the target
+    std::uint8_t between_ch;
+    const char* expected;  // after "x" at (10, 2) in yellow on black
+  };
+  const Case cases[] = {
+      {"one cell, same colours", 12, 2, 0x0E, 'a', "a"},
+      {"two cells, same colours", 13, 2, 0x0E, 'a', "aa"},
+      {"a blank on the same background", 13, 2, 0x07, ' ', "  "},
+      {"another colour between", 12, 2, 0x0F, 'a', "\x1b[C"},
+      {"four cells of another colour", 15, 2, 0x0F, 'a', "\x1b[4C"},
+      {"a glyph of three bytes, twice", 13, 2, 0x0E, 0xDB, "\x1b[2C"},
+      {"far along the row", 75, 2, 0x0F, 'a', "\x1b[64C"},
+      {"the next row", 12, 3, 0x0E, 'a', "\x1b[3;12H"},
+      {"near the start of the next row", 3, 3, 0x0E, 'a', "\r\n  "},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    m.cursor_type = CursorType::hidden;
+    for (int x = 11; x < 80; ++x) m.video[cell_index(x, 2)] = Cell{c.between_ch, c.between_attr};
+    m.video[cell_index(80, 25)] = Cell{'q', 0x07};  // the first frame ends in light grey
+    FrameRenderer r(ColourMode::truecolor, true);
+    frame(r, m);
+    m.video[cell_index(10, 2)] = Cell{'x', 0x0E};
+    m.video[cell_index(c.to_column, c.to_row)] = Cell{'y', 0x0E};
+    EXPECT_EQ(frame(r, m), std::string("\x1b[2;10H\x1b[38;2;255;255;85mx") + c.expected + "y")
+        << c.name;
+  }
+}
+
+// In 256 and 16 colours a cell is sent again only when the colour it is rounded to changes.
+TEST(FrameRenderer, ComparesColoursAsTheTerminalRoundsThem) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  m.video[cell_index(4, 4)] = Cell{'A', 0x07};
+  FrameRenderer r(ColourMode::palette256, true);
+  frame(r, m);
+  m.dac[7] = DacEntry{41, 41, 41};  // 42 -> 41: still xterm's grey 248 (166 for 170)
+  ++m.generation;
+  EXPECT_EQ(frame(r, m), "");
+  m.dac[7] = DacEntry{30, 30, 30};
+  EXPECT_EQ(frame(r, m), "\x1b[4;4H\x1b[38;5;243mA");
+}
+
+// Whatever changes from frame to frame (glyphs, colours, blink, the DAC, the cursor), the
+// terminal ends up showing the machine's screen, in every colour mode.
+TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
+  struct Mode {
+    ColourMode colours;
+    bool utf8;
+    bool terminal_palette = false;
+  };
+  for (const Mode mode :
+       {Mode{ColourMode::truecolor, true}, Mode{ColourMode::palette256, true},
+        Mode{ColourMode::ansi16, false}, Mode{ColourMode::truecolor, true, true}}) {
+    SCOPED_TRACE(mode.terminal_palette ? "terminal palette" : "cells");
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    constexpr std::uint8_t glyphs[] = {'a', 'Z', ' ', 0x00, 0xFF, 0xDB, 0xC4, 0x01};
+    Machine m;
+    FrameRenderer r(mode.colours, mode.utf8);
+    r.set_terminal_palette(mode.terminal_palette);
+    TerminalModel terminal(mode.utf8);
+    for (int f = 0; f < 300; ++f) {
+      // A few runs of cells along a row, as text and art are drawn.
+      for (int run = pick(4); run >= 0; --run) {
+        const int y = 1 + pick(screen_rows), x0 = 1 + pick(screen_columns);
+        for (int x = x0; x < std::min(screen_columns + 1, x0 + pick(8)); x += 1 + pick(3))
+          m.video[cell_index(x, y)] = Cell{glyphs[pick(8)], static_cast<std::uint8_t>(pick(256))};
+      }
+      if (pick(4) == 0) {  // a fade step, or a single entry written
+        for (DacEntry& e : m.dac)
+          e = DacEntry{std::uint8_t(e.red ? e.red - 1 : 0), std::uint8_t(e.green ? e.green - 1 : 0),
+                       std::uint8_t(e.blue ? e.blue - 1 : 0)};
+      } else if (pick(4) == 0) {
+        m.dac[dac_index_of_colour(pick(16))] =
+            DacEntry{std::uint8_t(pick(64)), std::uint8_t(pick(64)), std::uint8_t(pick(64))};
+      }
+      m.cursor_type = pick(3) == 0 ? CursorType::hidden : CursorType::normal;
+      m.cursor_x = 1 + pick(screen_columns);
+      m.cursor_y = 1 + pick(screen_rows);
+      terminal.feed(frame(r, m));
+
+      for (int y = 1; y <= screen_rows; ++y) {
+        for (int x = 1; x <= screen_columns; ++x) {
+          const Cell c = m.video[cell_index(x, y)];
+          const DacEntry& fg = m.dac[dac_index_of_colour(attribute::foreground(c.attr))];
+          const DacEntry& bg = m.dac[dac_index_of_colour(attribute::background(c.attr))];
+          // What the eye sees: the colour as the mode rounds it, or on the terminal's palette
+          // the colour of the palette entry the cell names.
+          const auto shade = [&](const DacEntry& e) {
+            const Rgb rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
+            return terminal_colour(mode.terminal_palette ? ColourMode::truecolor : mode.colours,
+                                   rgb);
+          };
+          const auto seen = [&](TerminalColour c) {
+            return mode.terminal_palette
+                       ? terminal_colour(ColourMode::truecolor, terminal.palette(c))
+                       : c;
+          };
+          char utf8[4];
+          const std::string glyph =
+              mode.utf8 ? std::string(utf8, cp437::to_utf8(c.ch, utf8))
+                        : std::string(1, c.ch < 0x20 ? ' ' : static_cast<char>(c.ch));
+          const ShownCell& shown = terminal.at(x, y);
+          const bool blank = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
+          ASSERT_EQ(seen(shown.bg), shade(bg)) << "frame " << f << " at " << x << "," << y;
+          ASSERT_EQ(blank ? "blank" : shown.glyph, blank ? "blank" : glyph)
+              << "frame " << f << " at " << x << "," << y;
+          if (!blank) {
+            ASSERT_EQ(seen(shown.fg), shade(fg)) << "frame " << f << " at " << x << "," << y;
+            ASSERT_EQ(shown.blink, attribute::blink(c.attr)) << "frame " << f;
+          }
+        }
+      }
+      if (m.cursor_type != CursorType::hidden) {
+        ASSERT_EQ(terminal.x(), m.cursor_x) << "frame " << f;
+        ASSERT_EQ(terminal.y(), m.cursor_y) << "frame " << f;
+      }
+    }
+  }
+}
+
+// On the terminal's palette the cells name its 16 colours, and what the DAC does to the
+// colours the screen shows goes out as OSC 4: those entries with the first frame, then only
+// the entries that change, in one OSC 4 a frame, and no cell is sent again for it. An entry
+// nothing shows is set once something does.
+TEST(FrameRenderer, OnTheTerminalsPaletteADacWriteIsOneOsc4) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  m.video[cell_index(1, 1)] = Cell{'A', 0x1E};  // yellow on blue; the rest blank on black
+  FrameRenderer r(ColourMode::truecolor, true);
+  r.set_terminal_palette(true);
+  const std::string first = frame(r, m);
+  EXPECT_EQ(
+      first.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;11;rgb:ff/ff/55\a\x1b[0m\x1b[H\x1b[2J", 0),
+      0u)
+      << first;
+  EXPECT_NE(first.find("\x1b[25;93;44mA"), std::string::npos) << "yellow is SGR bright yellow";
+
+  m.dac[62] = DacEntry{40, 40, 0};  // yellow
+  m.dac[1] = DacEntry{0, 0, 30};    // blue
+  m.dac[100] = DacEntry{9, 9, 9};   // no text colour shows entry 100
+  m.dac[7] = DacEntry{30, 30, 30};  // light grey: only blanks have it, which show no text
+  ++m.generation;
+  EXPECT_EQ(frame(r, m), "\x1b]4;4;rgb:00/00/79;11;rgb:a2/a2/00\a");
+  m.dac[100] = DacEntry{1, 1, 1};
+  EXPECT_EQ(frame(r, m), "");
+  m.video[cell_index(2, 1)] = Cell{'B', 0x07};
+  EXPECT_EQ(frame(r, m), "\x1b]4;7;rgb:79/79/79\a\x1b[1;2H\x1b[37mB");
+
+  r.invalidate();  // a resume or a resize: the palette is set again
+  const std::string again = frame(r, m);
+  EXPECT_EQ(again.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/79;7;rgb:79/79/79;11;rgb:a2/a2/00\a", 0),
+            0u)
+      << again;
 }
 
 TEST(TerminalColour, FallbacksPickTheNearestColour) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/palette_probe.h"
 #include "console/terminal_query.h"
 #include "console/utf8_probe.h"
 
@@ -112,6 +113,34 @@ TEST(Utf8Probe, AsksAtHomeReadsTheColumnAndErasesTheProbe) {
     EXPECT_EQ(typed, "k");
     EXPECT_EQ(p.received(), "\x1b[H\xC3\xA9\x1b[6n\x1b[H\x1b[K");
   }
+}
+
+// The palette question is a colour query followed by DA1: a terminal that answers only
+// DA1 says no at once, one that answers both says yes, in either string terminator.
+TEST(PaletteProbe, AColourReplyBeforeTheAttributesSaysYes) {
+  struct Case {
+    std::string answer;
+    bool takes_palette;
+  };
+  const Case cases[] = {
+      {"k\x1b]4;1;rgb:cdcd/0000/0000\x07\x1b[?62;22cj", true},
+      {"k\x1b]4;1;rgb:cd/00/00\x1b\\\x1b[?1;2cj", true},
+      {"k\x1b[?1;2cj", false},
+  };
+  for (const Case& c : cases) {
+    Pipes p;
+    p.send(c.answer);
+    std::string typed;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(terminal_takes_palette(p.program_in, p.program_out, typed), c.takes_palette)
+        << c.answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 150ms) << "no wait for the timeout";
+    EXPECT_EQ(typed, "kj") << "typed keys are kept";
+    EXPECT_EQ(p.received(), "\x1b]4;1;?\x07\x1b[c");
+  }
+  Pipes silent;
+  std::string typed;
+  EXPECT_FALSE(terminal_takes_palette(silent.program_in, silent.program_out, typed));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "card_test_seam.h"
+#include "hsc/audio_output.h"
 #include "hsc/hsc.h"
 #include "hsc/hscplayer.h"
 #include "hsc/playback.h"
@@ -97,6 +98,27 @@ TEST(LivePlayback, PlaysTheTuneThroughTheAudioDeviceAndStopsDead) {
   expected.resize(played.size());
   EXPECT_EQ(played, expected);
   EXPECT_GT(hsc_test::peak(played), 500);
+}
+
+// Where SDL's only output is its dummy driver, nothing could be heard: no device opens, so
+// the player takes its unheard path. The disk driver, which is heard, does open.
+TEST(AudioOutputTest, OpensNoDeviceOnTheDummyDriver) {
+  const auto no_fill = [](void*, std::int16_t* stereo, std::size_t frames) {
+    std::memset(stereo, 0, frames * 4);
+  };
+  const struct {
+    const char* driver;
+    bool opens;
+  } cases[] = {{"dummy", false}, {"disk", true}};
+  for (const auto& c : cases) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    hsc::AudioOutput output;
+    EXPECT_EQ(output.open(hsc::sample_rate_hz, no_fill, nullptr), c.opens) << c.driver;
+    output.close();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace

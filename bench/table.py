@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Prints the benchmarks' rows as one table. Each row on stdin is tab-separated:
+
+    figure, ours, baseline, adplay, goal
+
+(empty where there is none). The table adds ours / baseline and ours / adplay, and whether
+the goal is met. A goal is "< N", "<= N", "<= Kx today", "<= Kx adplay", a bare number (at
+most that), "yes", or any other text (shown, not judged).
+Usage: table.py [BASELINE_LABEL] < rows"""
+import re
+import sys
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def ratio(a, b):
+    a, b = number(a), number(b)
+    if a is None or b is None or b == 0:
+        return ""
+    return f"{a / b:.3f}"
+
+
+def verdict(goal, ours, base_ratio, adplay_ratio):
+    value = number(ours)
+    m = re.fullmatch(r"(<=?) ([0-9.]+)x (today|adplay)", goal)
+    if m:
+        r = number(base_ratio if m.group(3) == "today" else adplay_ratio)
+        if r is None:
+            return ""
+        limit = float(m.group(2))
+        return "met" if (r <= limit if m.group(1) == "<=" else r < limit) else "MISSED"
+    m = re.fullmatch(r"(<=?) ([0-9.]+)", goal) or re.fullmatch(r"()([0-9.]+)", goal)
+    if m and value is not None:
+        limit = float(m.group(2))
+        return "met" if (value < limit if m.group(1) == "<" else value <= limit) else "MISSED"
+    if goal == "yes":
+        return "met" if ours == "yes" else "MISSED"
+    return ""
+
+
+def main():
+    label = sys.argv[1] if len(sys.argv) > 1 else "baseline"
+    head = ["figure", "ours", label, "adplay", "ours/" + label, "ours/adplay", "goal", "verdict"]
+    rows = [head]
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        cells = (line.rstrip("\n").split("\t") + [""] * 5)[:5]
+        name, ours, base, adplay, goal = cells
+        rb, ra = ratio(ours, base), ratio(ours, adplay)
+        rows.append([name, ours, base, adplay, rb, ra, goal, verdict(goal, ours, rb, ra)])
+    widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
+    for k, r in enumerate(rows):
+        print("  ".join(c.ljust(w) if i == 0 or i >= 6 else c.rjust(w)
+                        for i, (c, w) in enumerate(zip(r, widths))).rstrip())
+        if k == 0:
+            print("  ".join("-" * w for w in widths).rstrip())
+
+
+main()
