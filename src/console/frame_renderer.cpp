@@ -54,7 +54,6 @@ void FrameRenderer::invalidate() {
   out_x_ = out_y_ = 0;
   cursor_state_ = -1;
   cleared_ = false;
-  palette_known_.fill(false);
 }
 
 void FrameRenderer::update_colours(const Machine& m, std::string& out) {

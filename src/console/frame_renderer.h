@@ -16,8 +16,11 @@ class FrameRenderer {
  public:
   FrameRenderer(ColourMode mode, bool utf8) : mode_(mode), utf8_(utf8) {}
 
-  // Forgets what the terminal shows: the next frame clears it and draws every cell.
+  // Forgets what the terminal shows: the next frame clears it and draws every cell. The
+  // palette entries set stay set: a repaint does not send them again.
   void invalidate();
+  // The terminal has its own palette back (OSC 104): the next frame sets every entry shown.
+  void forget_palette() { palette_known_.fill(false); }
   // Glyphs as UTF-8 or as raw code page 437 bytes from now on; the next frame draws anew.
   void set_utf8(bool utf8) {
     utf8_ = utf8;
@@ -29,6 +32,7 @@ class FrameRenderer {
   // text through the DAC. The fade then sends no cells at all. The next frame draws anew.
   void set_terminal_palette(bool on) {
     terminal_palette_ = on;
+    forget_palette();
     invalidate();
   }
   bool terminal_palette() const { return terminal_palette_; }

@@ -487,7 +487,10 @@ void TerminalBackend::leave_screen(const Machine* m) {
       out += "\x1b[" + std::to_string(rows_) + ";1H\r\n";
     }
     out += "\x1b[0 q\x1b[?25h";
-    if (renderer_.terminal_palette()) out += reset_palette;  // OSC 104: its own colours back
+    if (renderer_.terminal_palette()) {
+      out += reset_palette;  // OSC 104: its own colours back
+      renderer_.forget_palette();
+    }
     write_all(out);
     if (!gone_ && transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
   }

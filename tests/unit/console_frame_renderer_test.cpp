@@ -319,7 +319,12 @@ TEST(FrameRenderer, OnTheTerminalsPaletteADacWriteIsOneOsc4) {
   m.video[cell_index(2, 1)] = Cell{'B', 0x07};
   EXPECT_EQ(frame(r, m), "\x1b]4;7;rgb:79/79/79\a\x1b[1;2H\x1b[37mB");
 
-  r.invalidate();  // a resume or a resize: the palette is set again
+  r.invalidate();  // a resize, or a second look at one resume: the entries stand
+  const std::string repainted = frame(r, m);
+  EXPECT_EQ(repainted.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << repainted;
+
+  r.forget_palette();  // given back on a suspend: the palette is set again
+  r.invalidate();
   const std::string again = frame(r, m);
   EXPECT_EQ(again.rfind("\x1b]4;0;rgb:00/00/00;4;rgb:00/00/79;7;rgb:79/79/79;11;rgb:a2/a2/00\a", 0),
             0u)
