@@ -19,14 +19,17 @@ SECONDS_WINDOW=${SECONDS_WINDOW:-15}
 RUNS=${RUNS:-3}
 WORK=$(mktemp -d /tmp/kyxapp-bench-XXXXXX)
 SOCKET=$WORK/tmux.sock
-started=()  # pids of the script(1) and kyxapp processes of the current run
+started=()  # "pid:name" of the script(1) and kyxapp processes of the current run
+
+# Whether process $1 is still the one named $2 (a pid that has ended may be reused).
+still() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 
 end_run() {
-  local pid
-  for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
+  local p
+  for p in "${started[@]}"; do still "${p%%:*}" "${p#*:}" && kill -TERM "${p%%:*}"; done
+  for p in "${started[@]}"; do
+    for _ in $(seq 50); do still "${p%%:*}" "${p#*:}" || break; sleep 0.1; done
+    still "${p%%:*}" "${p#*:}" && kill -KILL "${p%%:*}"
   done
   started=()
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
@@ -56,7 +59,7 @@ one_run() {  # $1: build directory; appends one line of figures to $WORK/results
   tmux -S "$SOCKET" -f /dev/null new-session -d -s b -x 80 -y 25 -c "$WORK" \
     "exec env TERM=tmux-256color COLORTERM=truecolor LANG=C.UTF-8 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-disk} SDL_DISKAUDIOFILE=/dev/null script -q -f -c '$kyxapp ${ARGS:-}' '$WORK/typescript'"
   script_pid=$(tmux -S "$SOCKET" display -p -t b '#{pane_pid}')
-  started=("$script_pid")
+  started=("$script_pid:script")
   for _ in $(seq 200); do
     tmux -S "$SOCKET" capture-pane -p -t b | grep -qF "EyE am done!" && break
     sleep 0.1
@@ -64,7 +67,7 @@ one_run() {  # $1: build directory; appends one line of figures to $WORK/results
   sleep 0.5
   pid=$(kyxapp_below "$script_pid")
   [ -n "$pid" ] || { echo "menu_idle: kyxapp did not start" >&2; exit 1; }
-  started=("$pid" "$script_pid")
+  started=("$pid:kyxapp" "$script_pid:script")
   local intro_bytes main0 all0 sw_main0 sw_all0 start main1 all1 sw_main1 sw_all1 end before
   intro_bytes=$(stat -c %s "$WORK/typescript")
   main0=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")

@@ -157,8 +157,11 @@ def run(kyxapp, env, args=""):
             time.sleep(0.1)
         events = read_log(work)
     finally:
-        if pane_pid:
-            end_tree(pane_pid)  # a run that timed out leaves nothing behind
+        # A run that timed out leaves nothing behind. Only while the pane still runs is its
+        # pid that of our script(1): once it has ended, the number may be another's.
+        if pane_pid and tmux(sock, "display", "-p", "-t", "b", "#{pane_dead}",
+                             capture=True).strip() == "0":
+            end_tree(pane_pid)
         tmux(sock, "kill-server")
         shutil.rmtree(work, ignore_errors=True)
     return marks_of(events), events
