@@ -1,31 +1,19 @@
 // A caller the door cannot serve: told in one line where his connection is known, the board
 // told on stderr, and the door gone with status 2 before anything is shown.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "app/door_refusal.h"
+#include "peer_bytes.h"
 
 namespace {
 
 std::string drop_file(const char* comm, const char* socket, const char* emulation) {
   return std::string(comm) + "\r\n" + socket + "\r\n38400\r\nBoard\r\n1\r\nJane\r\nJ\r\n10\r\n" +
          "30\r\n" + emulation + "\r\n1\r\n";
-}
-
-std::string received(int fd) {
-  std::string got;
-  char buf[256];
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 100) > 0) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
 }
 
 TEST(DoorRefusal, TheCallerIsToldWhereHisConnectionIsKnown) {
@@ -37,7 +25,7 @@ TEST(DoorRefusal, TheCallerIsToldWhereHisConnectionIsKnown) {
   ASSERT_TRUE(ascii.connection_known);
   EXPECT_EXIT(refuse_caller("DOOR32.SYS", ascii), testing::ExitedWithCode(2),
               "^kyxapp: drop file DOOR32.SYS: the caller's terminal is ASCII");
-  EXPECT_EQ(received(sv[1]), "This door needs an ANSI terminal\r\n");
+  EXPECT_EQ(receive_all(sv[1], 100), "This door needs an ANSI terminal\r\n");
 
   // A caller who has gone already: the board is still told, and no SIGPIPE ends the door.
   close(sv[1]);
@@ -63,7 +51,7 @@ TEST(DoorRefusal, NoWordWhereTheConnectionIsUnknown) {
 
   DropFileReading serial = read_drop_file(drop_file("1", s.c_str(), "1"));
   EXPECT_EXIT(refuse_caller("D", serial), testing::ExitedWithCode(2), "serial");
-  EXPECT_EQ(received(sv[1]), "") << "a serial line's handle is no socket of ours";
+  EXPECT_EQ(receive_all(sv[1], 100), "") << "a serial line's handle is no socket of ours";
   close(sv[0]);
   close(sv[1]);
 }

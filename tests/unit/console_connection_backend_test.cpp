@@ -1,7 +1,6 @@
 // The terminal backend over a board's connection: a caller who stops reading never holds
 // the show up, and when he reads again he gets the screen as it is now, once.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,20 +8,9 @@
 
 #include "console/machine.h"
 #include "console/terminal_backend.h"
+#include "peer_bytes.h"
 
 namespace {
-
-std::string receive_all(int fd) {
-  std::string got;
-  char buf[65536];
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 20) > 0) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
-}
 
 // Every cell of the screen: `ch` in a colour that changes with `step`, so that each frame
 // resends the whole screen.
@@ -53,11 +41,11 @@ TEST(ConnectionBackend, AStalledCallerHoldsNothingUpAndGetsTheLatestScreen) {
   const std::string last_row(80, 'z');
   for (int i = 0; i < 500 && got.find(last_row) == std::string::npos; ++i) {
     backend.wait_input(m, backend.now_us() + 5'000);
-    got += receive_all(sv[1]);
+    got += receive_all(sv[1], 20);
   }
   for (int i = 0; i < 10; ++i) {
     backend.wait_input(m, backend.now_us() + 5'000);
-    got += receive_all(sv[1]);
+    got += receive_all(sv[1], 20);
   }
   // Once the caller has everything, the last screen is all he is sent: no frame that was
   // kept back follows it.

@@ -2,7 +2,6 @@
 // or pipes, non-blocking, telnet framed) and the controlling terminal (its mode and size).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "console/transport.h"
+#include "peer_bytes.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ Fds socket_pair() {
 
 void send_bytes(int fd, std::string_view s) {
   ASSERT_EQ(::write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size()));
-}
-
-std::string receive_all(int fd) {
-  std::string got;
-  char buf[65536];
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 50) > 0) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
 }
 
 TEST(ConnectionTransport, TelnetFramingBothWays) {
