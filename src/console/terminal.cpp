@@ -57,6 +57,9 @@ void install_signal_handlers() {
   // (a file size limit included) as a file that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // A read of the terminal at the moment the shell takes it (a parent such as make stops at
+  // once on Ctrl-Z) fails instead of stopping the process, whose own stop is still to come.
+  std::signal(SIGTTIN, SIG_IGN);
 }
 
 // Library messages (the sound system's among them) must never land on the screen.

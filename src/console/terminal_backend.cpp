@@ -375,7 +375,12 @@ void TerminalBackend::draw(const Machine& m) {
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
-  if (away_ || gone_) return;  // in the background the terminal is the shell's
+  if (away_) return;  // in the background the terminal is the shell's
+  send(bytes);
+}
+
+void TerminalBackend::send(const std::string& bytes) {
+  if (gone_) return;
   IoStatus s = transport_.write(bytes);
   while (s == IoStatus::interrupted) {
     if (terminate_signal) std::exit(128 + terminate_signal);
@@ -435,6 +440,12 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
 }
 
 void TerminalBackend::read_input(Machine& m) {
+  // The shell has taken the terminal without a signal to say so: the process is in the
+  // background now, and waits there for the terminal to come back.
+  if (!in_foreground()) {
+    away_ = true;
+    return;
+  }
   const std::size_t before = pending_.size();
   if (transport_.read(pending_) == IoStatus::closed) {
     hang_up();
@@ -491,7 +502,8 @@ void TerminalBackend::leave_screen(const Machine* m) {
       out += reset_palette;  // OSC 104: its own colours back
       renderer_.forget_palette();
     }
-    write_all(out);
+    // Sent from the background too: the shell that holds the terminal gets it back clean.
+    send(out);
     if (!gone_ && transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
   }
   transport_.close();

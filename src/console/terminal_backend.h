@@ -60,7 +60,10 @@ class TerminalBackend final : public Backend {
   // After a stop: the terminal's raw mode again, if the process is in the foreground.
   void take_back();
   void draw(const Machine& m);
+  // Writes `bytes`, unless the process is in the background.
   void write_all(const std::string& bytes);
+  // Writes `bytes` wherever the process is: the way back to the shell's screen.
+  void send(const std::string& bytes);
   bool query_size();
   void show_size_notice();
   void wait_for_size(Machine& m);

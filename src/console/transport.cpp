@@ -98,6 +98,12 @@ IoStatus TtyTransport::read(std::string& out) {
     out.append(buf, static_cast<std::size_t>(n));
     return IoStatus::ok;
   }
+  // A terminal that another process group holds now refuses the read (SIGTTIN ignored):
+  // nothing to read for now, not a hang-up.
+  if (n < 0 && errno == EIO) {
+    const pid_t owner = tcgetpgrp(in_fd_);
+    if (owner >= 0 && owner != getpgrp()) return IoStatus::ok;
+  }
   return n == 0 ? IoStatus::closed : status_of_error(errno);
 }
 

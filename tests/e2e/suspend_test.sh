@@ -66,6 +66,35 @@ background_cycle() {
   [ "$(row 25)" = "$status_bar" ] && ! screen | grep -qF -- "$ bg" || fail "not back on screen after bg and fg"
 }
 
+# The shell takes the terminal behind the program's back: its parent (make) is stopped
+# from outside, and a line typed while the shell runs a command waits in the terminal for
+# the shell. The program must neither read it nor stop for trying, so that a stop of its
+# own that comes later is the only one, and fg brings it back.
+behind_its_back() {
+  local pid make_pid i
+  pid=$(pid_of_program)
+  make_pid=$(ps -o ppid= -p "$pid" | tr -d ' ')
+  kill -STOP "$make_pid"
+  wait_for "Stopped" 5
+  keys "sleep 1.5" Enter
+  sleep 0.3
+  keys "echo typed-at-the-prompt" Enter
+  sleep 0.5
+  [[ $(state_of "$pid") != T* ]] || fail "stopped by a read of the shell's terminal"
+  for ((i = 0; i < 50; i++)); do screen | grep -qx "typed-at-the-prompt" && break; sleep 0.1; done
+  screen | grep -qx "typed-at-the-prompt" || fail "the line typed for the shell did not reach it"
+  kill -TSTP "$pid"
+  for ((i = 0; i < 50; i++)); do [[ $(state_of "$pid") == T* ]] && break; sleep 0.1; done
+  [[ $(state_of "$pid") == T* ]] || fail "not stopped by its own SIGTSTP"
+  keys "fg" Enter
+  for ((i = 0; i < 200; i++)); do
+    [ "$(row 25)" = "$status_bar" ] && ! screen | grep -q Stopped && break
+    sleep 0.01
+  done
+  [ "$(row 25)" = "$status_bar" ] && ! screen | grep -q Stopped || fail "no repaint after a stop behind its back"
+  [[ $(state_of "$pid") != T* ]] || fail "still stopped after a stop behind its back"
+}
+
 for mode in direct subshell make; do
   case $mode in
     direct) cmd="'$KYXAPP'" ;;
@@ -77,6 +106,7 @@ for mode in direct subshell make; do
   wait_for_menu
   for ((n = 0; n < cycles / 2; n++)); do cycle "[..EyE am a ANSI artist!..]"; done
   [ $mode = direct ] && background_cycle
+  [ $mode = make ] && behind_its_back
   keys Enter
   wait_for "Handle" 5
   keys -l "Pix"
