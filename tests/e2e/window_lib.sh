@@ -28,17 +28,28 @@ fail() {
   exit 1
 }
 
-# A virtual X server of its own, on the first free display number.
+# A virtual X server of its own. The display number is chosen here, not by the server: a
+# server looking for a free number (-displayfd) removes the sockets of others it finds on
+# the way, and a test running beside this one would lose its display. A number that is
+# taken is refused by its lock file, and the next is tried. No reset when the last client
+# goes: a window started while the server resets finds no display.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" 2> "$WORK/xvfb.log" &
-  XVFB_PID=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
+  local n=$((100 + $$ % 800)) tries i
+  for ((tries = 0; tries < 20; tries++, n++)); do
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2> "$WORK/xvfb.log" &
+    XVFB_PID=$!
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
   done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -1 "$WORK/display")"
+  fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 }
 
 # start_window [options...]: runs the program in its window, in $WORK, and waits until the
