@@ -92,6 +92,10 @@ void TtyTransport::close() {
 }
 
 IoStatus TtyTransport::read(std::string& out) {
+  // A wake-up can find nothing to read: the shell, taking the terminal back on Ctrl-Z, may
+  // have had the byte. The descriptor blocks, and a read would wait there for the next key.
+  int available = 0;
+  if (ioctl(in_fd_, FIONREAD, &available) == 0 && available == 0) return IoStatus::ok;
   char buf[read_chunk];
   const ssize_t n = ::read(in_fd_, buf, sizeof buf);
   if (n > 0) {

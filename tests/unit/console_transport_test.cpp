@@ -2,6 +2,7 @@
 // or pipes, non-blocking, telnet framed) and the controlling terminal (its mode and size).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -138,6 +139,8 @@ TEST(TtyTransport, RawModeAndSizeAndBack) {
   EXPECT_EQ(size->rows, 30);
 
   send_bytes(master, "\r\0"sv);
+  pollfd readable{slave, POLLIN, 0};  // the bytes cross the pty a moment later
+  ASSERT_EQ(poll(&readable, 1, 1000), 1);
   std::string in;
   EXPECT_EQ(t.read(in), IoStatus::ok);
   EXPECT_EQ(in, "\r\0"sv) << "a tty's bytes are not filtered";
