@@ -270,9 +270,7 @@ void TerminalBackend::suspend() {
 }
 
 bool TerminalBackend::in_foreground() const {
-  if (!transport_.is_terminal()) return true;
-  const pid_t owner = tcgetpgrp(in_fd_);
-  return owner < 0 || owner == getpgrp();
+  return transport_.in_foreground();
 }
 
 void TerminalBackend::take_back() {

@@ -104,11 +104,14 @@ IoStatus TtyTransport::read(std::string& out) {
   }
   // A terminal that another process group holds now refuses the read (SIGTTIN ignored):
   // nothing to read for now, not a hang-up.
-  if (n < 0 && errno == EIO) {
-    const pid_t owner = tcgetpgrp(in_fd_);
-    if (owner >= 0 && owner != getpgrp()) return IoStatus::ok;
-  }
+  if (n < 0 && errno == EIO && !in_foreground()) return IoStatus::ok;
   return n == 0 ? IoStatus::closed : status_of_error(errno);
+}
+
+bool TtyTransport::in_foreground() const {
+  // A terminal that has hung up has no owner to ask: the caller finds out by reading it.
+  const pid_t owner = tcgetpgrp(in_fd_);
+  return owner < 0 || owner == getpgrp();
 }
 
 IoStatus TtyTransport::write(std::string_view bytes) {

@@ -57,6 +57,9 @@ class Transport {
   virtual std::optional<TerminalSize> size() const = 0;
   // A tty: its mode is the user's shell's too, and it is suspended and resumed with the job.
   virtual bool is_terminal() const = 0;
+  // Whether the process may use the connection now: a terminal is held by one process group
+  // at a time (the shell's own while a job is in the background); any other always.
+  virtual bool in_foreground() const { return true; }
   // The tty's mode as open() found it, to be given back; nothing for a connection.
   virtual const termios* saved_mode() const { return nullptr; }
 
@@ -85,6 +88,7 @@ class TtyTransport final : public Transport {
   IoStatus drain(int) override { return flush(); }
   std::optional<TerminalSize> size() const override;
   bool is_terminal() const override { return true; }
+  bool in_foreground() const override;
   const termios* saved_mode() const override { return saved_ ? &saved_mode_ : nullptr; }
 
  private:
