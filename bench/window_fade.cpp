@@ -25,7 +25,7 @@
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/retrace.h"
-#include "console/window_backend.h"
+#include "console/window/window_backend.h"
 #include "palette/palette.h"
 #include "template.h"
 

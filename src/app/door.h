@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/drop_file.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 // How long a door caller may sit without a key, unless the command line says otherwise.
 inline constexpr double door_idle_minutes = 10;

@@ -9,8 +9,8 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "console/standard_streams.h"
-#include "console/terminal.h"
-#include "console/window.h"
+#include "console/terminal/terminal.h"
+#include "console/window/window.h"
 #include "hsc/audio_output.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
-#include "console/window.h"
+#include "console/terminal/terminal.h"
+#include "console/window/window.h"
 
 // What a run does besides the show itself.
 enum class Action { run, help, version };
@@ -19,7 +19,7 @@ struct Settings {
   std::string door{};  // the board's drop file; empty: a local run
   // No key for this long ends the run; 0: never. Unset: 10 in a door, never locally.
   std::optional<double> idle_minutes{};
-  std::string log{};  // the sysop's log, appended to at the end of the run
+  std::string log{};   // the sysop's log, appended to at the end of the run
   bool window{false};  // show the screen in a window instead of the terminal
   WindowSettings window_settings{};
 };

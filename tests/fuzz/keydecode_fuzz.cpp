@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "console/keydecode.h"
+#include "console/terminal/keydecode.h"
 
 namespace {
 

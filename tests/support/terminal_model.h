@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_colour.h"
+#include "console/terminal/terminal_colour.h"
 #include "console/video.h"
 
 struct ShownCell {

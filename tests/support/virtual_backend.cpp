@@ -5,7 +5,7 @@
 #include <span>
 
 #include "console/console.h"
-#include "console/keydecode.h"
+#include "console/terminal/keydecode.h"
 
 std::uint16_t key_code_of(char c) {
   // As the terminal's own keyboard decoder reads the byte, on its own.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/machine.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 #include "peer_bytes.h"
 
 namespace {

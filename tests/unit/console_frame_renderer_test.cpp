@@ -7,8 +7,8 @@
 
 #include "console/attribute.h"
 #include "console/cp437.h"
-#include "console/frame_renderer.h"
-#include "console/terminal_colour.h"
+#include "console/terminal/frame_renderer.h"
+#include "console/terminal/terminal_colour.h"
 #include "terminal_model.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keydecode.h"
+#include "console/terminal/keydecode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/telnet.h"
+#include "console/terminal/telnet.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/palette_probe.h"
-#include "console/terminal_query.h"
-#include "console/utf8_probe.h"
+#include "console/terminal/palette_probe.h"
+#include "console/terminal/terminal_query.h"
+#include "console/terminal/utf8_probe.h"
 
 namespace {
 

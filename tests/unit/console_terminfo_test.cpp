@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal_colour.h"
-#include "console/terminfo_caps.h"
+#include "console/terminal/terminal_colour.h"
+#include "console/terminal/terminfo_caps.h"
 
 namespace {
 

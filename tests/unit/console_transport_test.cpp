@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "console/transport.h"
+#include "console/terminal/transport.h"
 #include "peer_bytes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/window_keys.h"
+#include "console/window/window_keys.h"
 
 namespace {
 

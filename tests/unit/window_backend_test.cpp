@@ -1,7 +1,7 @@
 // The console in a window, rendered by SDL's offscreen video driver and read back pixel by
 // pixel: the status bar's colours, a DAC write, the cursor, redrawing only what blinks,
 // keys, full screen, scaling and the hang-up of a closed window.
-#include "console/window_backend.h"
+#include "console/window/window_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The run's hold on the terminal: taken once at the start, given back at every end.
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/terminal_backend.h"
-#include "console/terminfo_caps.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminfo_caps.h"
 
 namespace {
 

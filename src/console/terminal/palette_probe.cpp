@@ -1,10 +1,10 @@
-#include "console/palette_probe.h"
+#include "console/terminal/palette_probe.h"
 
 #include <chrono>
 #include <regex>
 #include <string_view>
 
-#include "console/terminal_query.h"
+#include "console/terminal/terminal_query.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/machine.h"
-#include "console/terminal_colour.h"
+#include "console/terminal/terminal_colour.h"
 
 class FrameRenderer {
  public:

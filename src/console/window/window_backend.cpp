@@ -1,4 +1,4 @@
-#include "console/window_backend.h"
+#include "console/window/window_backend.h"
 
 #include <unistd.h>
 

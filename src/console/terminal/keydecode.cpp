@@ -1,4 +1,4 @@
-#include "console/keydecode.h"
+#include "console/terminal/keydecode.h"
 
 #include <algorithm>
 #include <array>

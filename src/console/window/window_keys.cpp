@@ -1,10 +1,10 @@
-#include "console/window_keys.h"
+#include "console/window/window_keys.h"
 
 #include <array>
 #include <cstring>
 #include <span>
 
-#include "console/keydecode.h"
+#include "console/terminal/keydecode.h"
 
 namespace window_keys {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/frame_renderer.h"
 #include "console/run_end.h"
-#include "console/transport.h"
+#include "console/terminal/frame_renderer.h"
+#include "console/terminal/transport.h"
 
 class TerminalBackend final : public Backend {
  public:

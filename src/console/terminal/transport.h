@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/telnet.h"
+#include "console/terminal/telnet.h"
 
 enum class IoStatus {
   ok,           // done, or nothing to do for now

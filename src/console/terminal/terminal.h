@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/run_end.h"
-#include "console/terminal_colour.h"
+#include "console/terminal/terminal_colour.h"
 
 // What the command line decided about the terminal; what is left unset is found out from
 // the terminal's own description (the locale, COLORTERM, TERM and its terminfo entry).

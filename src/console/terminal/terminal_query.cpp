@@ -1,4 +1,4 @@
-#include "console/terminal_query.h"
+#include "console/terminal/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>

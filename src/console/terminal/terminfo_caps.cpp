@@ -1,4 +1,4 @@
-#include "console/terminfo_caps.h"
+#include "console/terminal/terminfo_caps.h"
 
 #include <term.h>
 #include <unistd.h>

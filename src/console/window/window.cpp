@@ -1,5 +1,5 @@
 // The run's window: opened once at the start, for the rest of the run.
-#include "console/window.h"
+#include "console/window/window.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/window_backend.h"
+#include "console/window/window_backend.h"
 
 namespace {
 

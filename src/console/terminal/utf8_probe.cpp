@@ -1,4 +1,4 @@
-#include "console/utf8_probe.h"
+#include "console/terminal/utf8_probe.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <regex>
 #include <string_view>
 
-#include "console/terminal_query.h"
+#include "console/terminal/terminal_query.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,10 +12,10 @@
 
 #include "console/attribute.h"
 #include "console/cp437.h"
-#include "console/keydecode.h"
 #include "console/machine.h"
-#include "console/palette_probe.h"
-#include "console/utf8_probe.h"
+#include "console/terminal/keydecode.h"
+#include "console/terminal/palette_probe.h"
+#include "console/terminal/utf8_probe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/telnet.h"
+#include "console/terminal/telnet.h"
 
 namespace telnet {
 

@@ -19,8 +19,8 @@
 
 #include "console/backend.h"
 #include "console/vga_picture.h"
-#include "console/window.h"
-#include "console/window_keys.h"
+#include "console/window/window.h"
+#include "console/window/window_keys.h"
 
 class WindowBackend final : public Backend {
  public:

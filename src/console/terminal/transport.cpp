@@ -1,4 +1,4 @@
-#include "console/transport.h"
+#include "console/terminal/transport.h"
 
 #include <fcntl.h>
 #include <poll.h>

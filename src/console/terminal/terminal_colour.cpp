@@ -1,4 +1,4 @@
-#include "console/terminal_colour.h"
+#include "console/terminal/terminal_colour.h"
 
 #include <array>
 #include <cstring>
