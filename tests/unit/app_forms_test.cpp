@@ -27,6 +27,7 @@ namespace {
 struct Trade {
   const char* name;
   const Form& form;
+  void (*draw)();
   bool (*run)();
   // The file's lines with every answer empty: a heading, a blank line, one label a field.
   std::vector<std::string> labels;
@@ -50,24 +51,28 @@ std::vector<std::string> empty_answers(const Trade& t) {
 const Trade trades[] = {
     {"ansi",
      ansi_form,
+     drawansi,
      ansi,
      {"Kyx ANSI application", "",
       "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ", "Email address: ",
       "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ", "References: ", "Last Words: "}},
     {"vga",
      vga_form,
+     drawvga,
      vga,
      {"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ",
       "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ", "Affils: ",
       "References: ", "Last Words: "}},
     {"coder",
      coder_form,
+     drawcoder,
      coder,
      {"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ", "Phone: ",
       "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
       "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}},
     {"music",
      music_form,
+     drawmusic,
      music,
      {"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
       "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
@@ -112,6 +117,26 @@ TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
     EXPECT_NE(file.find("Last Words: " + std::string(50, 'x') + crlf), std::string::npos);
     EXPECT_NE(file.find(crlf + "Age: xx" + crlf), std::string::npos);
     EXPECT_EQ(full.keys_left(), 0u);
+  }
+}
+
+TEST_F(FormsTest, ARunDrawsItsFormWithTheFormsDrawingRoutine) {
+  for (const Trade& t : trades) {
+    SCOPED_TRACE(t.name);
+    VideoMemory drawn{};
+    {
+      VirtualBackend drawing;
+      window(1, 1, 80, 24);
+      t.draw();
+      drawn = console::machine().video;
+    }
+    VirtualBackend running;
+    window(1, 1, 80, 24);
+    for (std::size_t i = 0; i < t.form.fields.size(); ++i) running.type_text("\r");
+    EXPECT_TRUE(t.run());
+    // Empty answers write nothing: what stays on the screen is the drawing itself.
+    EXPECT_EQ(screen_text(15, 7, 14), "Handle: ");
+    EXPECT_TRUE(console::machine().video == drawn);
   }
 }
 
