@@ -72,8 +72,6 @@ void write_byte(std::uint8_t c) {
       break;
     default: {
       cell_at_window(mm.cursor_x, mm.cursor_y) = Cell{c, mm.attr};
-      console::backend().note_put(mm.window.left + mm.cursor_x - 1, mm.window.top + mm.cursor_y - 1,
-                                  c, mm.attr);
       if (++mm.cursor_x > mm.window.width()) {
         mm.cursor_x = 1;
         line_feed();
@@ -208,7 +206,6 @@ int getch() {
 void delay(unsigned ms) {
   Backend& b = console::backend();
   Pacing& p = console::pacing();
-  b.note_delay(ms);
   p.empty_poll_generation = Pacing::no_empty_poll;  // a poll after a delay is not spinning
   const std::int64_t now = b.now_us();
   const std::int64_t base = (now - p.timeline_us <= timeline_slack_us) ? p.timeline_us : now;

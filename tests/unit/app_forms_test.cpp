@@ -288,10 +288,10 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     EXPECT_EQ(screen_text(4, 1, 20), "Kyx ANSI application");
     EXPECT_EQ(screen_text(6, 1, 13), "Handle: Zorro");
     EXPECT_EQ(screen_text(17, 1, 12), "Last Words: ");
-    // The warning came while the form was still being filled in.
+    // The warning showed while the form was still being filled in.
     bool warned = false;
     for (const auto& e : v.events())
-      warned |= e.kind == ConsoleEvent::Kind::put && e.put.row == 13 && e.put.column == 7;
+      warned |= e.kind == ConsoleEvent::Kind::cell && e.cell == CellShown{7, 13, 'a', 0x0F};
     EXPECT_TRUE(warned);
   }
 }

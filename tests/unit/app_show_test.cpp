@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -71,13 +72,18 @@ TEST(Intro, EndsOnTheLogoAndTheMenuBoxWithTheLoginWiped) {
   EXPECT_EQ(vc.now_us(), 5'500'000) << "2,500 ms of pauses and 30 characters at 100 ms";
 }
 
-// Keeps the screen as it was at each of the intro's long pauses.
+// Keeps the screen as it was at each of the intro's long pauses (no key comes to cut one
+// short, so each pause is one wait).
 struct PauseWatcher : VirtualBackend {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::vector<std::uint8_t>> login_attrs;
-  void note_delay(unsigned ms) override {
-    VirtualBackend::note_delay(ms);
-    if (ms < 500) return;
+  void wait_input(Machine& m, std::int64_t deadline_us) override {
+    if (deadline_us - now_us() >= 500'000 &&
+        deadline_us != std::numeric_limits<std::int64_t>::max())
+      look();
+    VirtualBackend::wait_input(m, deadline_us);
+  }
+  void look() {
     rows.push_back({screen_text(1, 1, 10), screen_text(2, 1, 10), screen_text(3, 1, 20),
                     screen_text(4, 1, 20), screen_text(18, 15, 34), screen_text(19, 15, 34)});
     login_attrs.push_back({screen_attr(15, 18), screen_attr(16, 18), screen_attr(20, 18),
