@@ -1,12 +1,14 @@
 // The console in a window, rendered by SDL's offscreen video driver and read back pixel by
-// pixel: the status bar's colours, a DAC write, the cursor, redrawing only what blinks,
-// keys, full screen, scaling and the hang-up of a closed window.
+// pixel from the window's surface: the status bar's colours, a DAC write, the cursor,
+// redrawing only what blinks, keys, full screen, scaling and the hang-up of a closed window.
 #include "console/window/window_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,33 @@ std::int64_t frame_us(std::int64_t frame) {
   return (frame * frame_period_ns + 999) / 1000;
 }
 
+// What a window shows, read back from its surface as 0xAARRGGBB pixels, row by row.
+std::vector<std::uint32_t> window_pixels(SDL_Window* window, int& width, int& height) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  width = surface->w;
+  height = surface->h;
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, out.data(),
+                    width * static_cast<int>(sizeof(std::uint32_t)));
+  for (std::uint32_t& p : out) p |= 0xFF000000u;  // a window's pixels carry no alpha
+  return out;
+}
+
+// A block of cells, in screen coordinates; empty when w is 0.
+struct Cells {
+  int x{0}, y{0}, w{0}, h{0};
+  friend bool operator==(const Cells&, const Cells&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Cells& c) {
+    return o << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+  }
+};
+const Cells no_cells{};
+const Cells whole_screen{1, 1, 80, 25};
+
+// No colour of the VGA's: a 6-bit intensity scaled to 8 bits is a multiple of about 4.
+constexpr std::uint8_t unshown[3] = {1, 2, 3};
+
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,15 +75,46 @@ class Window : public ::testing::Test {
     ASSERT_TRUE(backend_) << why;
     console::attach(*backend_);
   }
+  std::vector<std::uint32_t> pixels(int& w, int& h) {
+    return window_pixels(backend_->sdl_window(), w, h);
+  }
   std::uint32_t pixel(int x, int y) {
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     return out[static_cast<std::size_t>(y * w + x)];
+  }
+  // The cells that the next present paints and shows again, at scale 1: the window is
+  // covered in a colour the picture never has, and what shows afterwards is what the
+  // backend sent.
+  Cells shown_again() {
+    SDL_Surface* surface = SDL_GetWindowSurface(backend_->sdl_window());
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, unshown[0], unshown[1], unshown[2]));
+    show();
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> out = pixels(w, h);
+    const std::uint32_t covered = 0xFF000000u | unshown[0] << 16 | unshown[1] << 8 | unshown[2];
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (out[static_cast<std::size_t>(y * w + x)] != covered) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    if (right < 0) return no_cells;
+    // Whole cells or nothing: a frame never paints part of one.
+    EXPECT_EQ(left % vga::cell_width, 0);
+    EXPECT_EQ((right + 1) % vga::cell_width, 0);
+    EXPECT_EQ(top % vga::cell_height, 0);
+    EXPECT_EQ((bottom + 1) % vga::cell_height, 0);
+    return {left / vga::cell_width + 1, top / vga::cell_height + 1,
+            (right + 1 - left) / vga::cell_width, (bottom + 1 - top) / vga::cell_height};
   }
   // A cell as the window shows it: '#' for `ink`, '.' for `paper`, '?' for anything else.
   std::vector<std::string> cell(int column, int row, std::uint32_t ink, std::uint32_t paper) {
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     std::vector<std::string> lines;
     for (int line = 0; line < vga::cell_height; ++line) {
       std::string text;
@@ -138,26 +198,17 @@ TEST_F(Window, NormalCursorIsTheUnderlineOnScanLines13And14) {
 TEST_F(Window, RedrawsOnlyWhatChangesOrBlinks) {
   _setcursortype(0);
   show();
-  const std::uint64_t first = backend_->frames_presented();
   now_us_ = frame_us(100);
-  show();
-  EXPECT_EQ(backend_->frames_presented(), first) << "nothing changed, nothing blinks";
+  EXPECT_EQ(shown_again(), no_cells) << "nothing changed, nothing blinks";
 
   // A shown cursor: one cell again at every blink of the cursor, and nothing between.
   _setcursortype(2);
   gotoxy(7, 4);
-  show();
-  const std::uint64_t with_cursor = backend_->frames_presented();
-  EXPECT_EQ(with_cursor, first + 1);
+  EXPECT_EQ(shown_again(), whole_screen) << "a change paints the screen";
   now_us_ = frame_us(100) + 1000;
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_cursor);
+  EXPECT_EQ(shown_again(), no_cells);
   now_us_ = frame_us(104);  // the cursor's next blink
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_cursor + 1);
-  EXPECT_EQ(backend_->last_painted_cells().x, 7);
-  EXPECT_EQ(backend_->last_painted_cells().y, 4);
-  EXPECT_EQ(backend_->last_painted_cells().w * backend_->last_painted_cells().h, 1);
+  EXPECT_EQ(shown_again(), (Cells{7, 4, 1, 1}));
 
   // Blinking text: its cells again at every blink of the text.
   _setcursortype(0);
@@ -165,13 +216,9 @@ TEST_F(Window, RedrawsOnlyWhatChangesOrBlinks) {
   gotoxy(20, 10);
   cputs("on");
   now_us_ = frame_us(105);
-  show();
-  const std::uint64_t with_blink = backend_->frames_presented();
+  EXPECT_EQ(shown_again(), whole_screen);
   now_us_ = frame_us(112);  // the text's next blink
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_blink + 1);
-  EXPECT_EQ(backend_->last_painted_cells().x, 20);
-  EXPECT_EQ(backend_->last_painted_cells().w, 2);
+  EXPECT_EQ(shown_again(), (Cells{20, 10, 2, 1}));
   EXPECT_EQ(cell(20, 10, 0xFFFFFF55, 0xFF000000), glyph(' ')) << "blinked off";
 }
 
@@ -207,7 +254,7 @@ TEST_F(Window, F11TogglesFullScreen) {
   EXPECT_TRUE(SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN);
   // The picture in the middle of the screen, at the largest whole scale that fits.
   int w = 0, h = 0;
-  const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+  const std::vector<std::uint32_t> out = pixels(w, h);
   const int k = std::min(w / 720, h / 400);
   ASSERT_GE(k, 1);
   const int left = (w - 720 * k) / 2, top = (h - 400 * k) / 2;
@@ -230,7 +277,7 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
   draw();
   show();
   int pw = 0, ph = 0;
-  const std::vector<std::uint32_t> picture = backend_->read_output(pw, ph);
+  const std::vector<std::uint32_t> picture = pixels(pw, ph);
   ASSERT_EQ(pw, 720);
   ASSERT_EQ(ph, 400);
   const struct {
@@ -246,7 +293,7 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
     draw();
     show();
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
     // Every window pixel is the picture pixel it falls on: nearest neighbour, no blending.

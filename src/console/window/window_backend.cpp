@@ -172,11 +172,7 @@ void WindowBackend::draw(const Machine& m, bool force) {
   if (!changed && !force) return;
   const SDL_Rect cells = force ? SDL_Rect{1, 1, screen_columns, screen_rows}
                                : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-  if (show_cells(cells, force)) {
-    last_painted_ = cells;
-    ++frames_presented_;
-    exposed_ = false;
-  }
+  if (show_cells(cells, force)) exposed_ = false;
 }
 
 bool WindowBackend::show_cells(const SDL_Rect& cells, bool whole_window) {
@@ -293,16 +289,4 @@ void WindowBackend::beep() {
     const ssize_t n = ::write(settings_.bell_fd, "\a", 1);
     (void)n;  // a bell that does not ring is no fault of the run
   }
-}
-
-std::vector<std::uint32_t> WindowBackend::read_output(int& width, int& height) const {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  width = surface->w;
-  height = surface->h;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_ARGB8888, out.data(),
-                    width * static_cast<int>(sizeof(std::uint32_t)));
-  for (std::uint32_t& p : out) p |= 0xFF000000u;  // a window's pixels carry no alpha
-  return out;
 }

@@ -43,14 +43,9 @@ class WindowBackend final : public Backend {
   // end the run with 128 + the signal's number at the next wait.
   static void on_signal(int sig);
 
-  // What the window shows, for the tests and the benchmarks.
+  // The whole number the picture is scaled by, and the window it is shown in.
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }
-  // What the window shows, read back as 0xAARRGGBB pixels, row by row, at its own size.
-  std::vector<std::uint32_t> read_output(int& width, int& height) const;
-  std::uint64_t frames_presented() const { return frames_presented_; }
-  // The cells the last frame painted again: columns and rows, screen coordinates.
-  SDL_Rect last_painted_cells() const { return last_painted_; }
 
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
@@ -88,6 +83,4 @@ class WindowBackend final : public Backend {
   vga::BlinkPhase shown_blink_{};
   bool any_blinking_{false};
   bool exposed_{false};
-  std::uint64_t frames_presented_{0};
-  SDL_Rect last_painted_{0, 0, 0, 0};
 };
