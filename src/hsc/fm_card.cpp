@@ -73,10 +73,13 @@ int peak_of(const std::vector<std::int16_t>& samples) {
 
 }  // namespace
 
-bool fm_card_passes_self_test(int sample_rate_hz) {
-  NukedChip chip(sample_rate_hz);
+std::unique_ptr<Copl> make_nuked_chip(int rate_hz) {
+  return std::make_unique<NukedChip>(rate_hz);
+}
+
+bool fm_card_passes_self_test(Copl& chip, int rate_hz) {
   chip.init();
-  const auto frames = static_cast<std::size_t>(sample_rate_hz * test_length_ms / 1000);
+  const auto frames = static_cast<std::size_t>(rate_hz * test_length_ms / 1000);
   std::vector<std::int16_t> samples(frames * 2);
 
   chip.update(samples.data(), static_cast<int>(frames));

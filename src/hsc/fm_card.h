@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Copl;
@@ -42,8 +43,14 @@ class FmCard {
   int loudness_63rds_ = full_loudness_63rds;
 };
 
-// The card's self-test: a fresh chip comes up silent, and a test note rendered offline on
-// it gives sound.
-bool fm_card_passes_self_test(int sample_rate_hz);
+// Makes a fresh emulated chip that renders at `rate_hz`: what a card is built on.
+using ChipMaker = std::function<std::unique_ptr<Copl>(int rate_hz)>;
+
+// The program's own chip: our build of Nuked OPL3.
+std::unique_ptr<Copl> make_nuked_chip(int rate_hz);
+
+// The card's self-test on a fresh chip: it comes up silent, and a test note rendered
+// offline on it gives sound.
+bool fm_card_passes_self_test(Copl& chip, int rate_hz);
 
 }  // namespace hsc

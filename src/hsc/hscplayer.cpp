@@ -1,9 +1,12 @@
 #include "hsc/hscplayer.h"
 
+#include <adplug/opl.h>
+
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "hsc/audio_output.h"
-#include "hsc/card_search.h"
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
@@ -15,7 +18,8 @@ namespace {
 constexpr std::uint16_t emulated_card_port = 0x388;
 
 struct Player {
-  hsc::Playback playback;
+  hsc::ChipMaker make_chip{hsc::make_nuked_chip};
+  std::unique_ptr<hsc::Playback> playback;  // on the card's chip, from its first start
   hsc::AudioOutput audio;
   hsc::SilentTicker ticker;
   std::uint16_t card_port = 0;  // 0 until a card is found
@@ -39,9 +43,9 @@ void tick_unheard(void* context) {
 bool detect(std::uint16_t base_port) {
   Player& p = player();
   p.card_port = 0;
-  if (hsc::next_card_search_fails()) return false;
-  const bool answers = base_port == 0 || base_port == emulated_card_port;
-  if (!answers || !hsc::fm_card_passes_self_test(hsc::sample_rate_hz)) return false;
+  if (base_port != 0 && base_port != emulated_card_port) return false;
+  const std::unique_ptr<Copl> chip = p.make_chip(hsc::sample_rate_hz);
+  if (!chip || !hsc::fm_card_passes_self_test(*chip, hsc::sample_rate_hz)) return false;
   p.card_port = emulated_card_port;
   return true;
 }
@@ -49,24 +53,37 @@ bool detect(std::uint16_t base_port) {
 // Takes the tick away first (after this no tick runs), then clears the card.
 void stop() {
   Player& p = player();
-  if (!p.playback.playing()) return;
+  if (!p.playback || !p.playback->playing()) return;
   p.audio.close();
   p.ticker.stop();
-  p.playback.stop();
+  p.playback->stop();
 }
 
 bool start(const unsigned char* module) {
   Player& p = player();
   stop();
   if (p.card_port == 0 || module == nullptr) return false;
-  if (!p.playback.start(std::span(module, hsc::module_size(module)))) return false;
-  if (!p.audio.open(hsc::sample_rate_hz, fill_from_playback, &p.playback)) {
-    p.ticker.start(tick_unheard, &p.playback);
+  if (!p.playback) {
+    std::unique_ptr<Copl> chip = p.make_chip(hsc::sample_rate_hz);
+    if (!chip) return false;
+    p.playback = std::make_unique<hsc::Playback>(std::move(chip), hsc::sample_rate_hz);
+  }
+  if (!p.playback->start(std::span(module, hsc::module_size(module)))) return false;
+  if (!p.audio.open(hsc::sample_rate_hz, fill_from_playback, p.playback.get())) {
+    p.ticker.start(tick_unheard, p.playback.get());
   }
   return true;
 }
 
 }  // namespace
+
+void hsc::fit_fm_card(ChipMaker make_chip) {
+  Player& p = player();
+  stop();
+  p.playback.reset();
+  p.card_port = 0;
+  p.make_chip = std::move(make_chip);
+}
 
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,
                std::uint16_t base_port) {
@@ -77,7 +94,7 @@ bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uin
       return start(module);
     case HscCode::HSC_FADE:
       // Only a flag that the next ticks read; safe against a tick in progress.
-      if (player().playback.playing()) player().playback.request_fade();
+      if (player().playback && player().playback->playing()) player().playback->request_fade();
       return true;
     case HscCode::HSC_STOP:
       stop();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "hsc/fm_card.h"
+
 enum class HscCode : std::uint8_t {
   HSC_START = 0,   // play the module at `module` from its first order entry
   HSC_STOP = 2,    // stop: no tick runs after the call, the card is silent
@@ -21,3 +23,12 @@ enum class HscCode : std::uint8_t {
 // whether the tune started; for the others, true.
 bool HSCPLAYER(HscCode code, const unsigned char* module = nullptr, std::uint8_t tick_play_flag = 0,
                std::uint8_t old_tick_flag = 0, std::uint16_t base_port = 0);
+
+namespace hsc {
+
+// Fits the card that HSCPLAYER searches for and plays on: each search self-tests a fresh
+// chip made by `make_chip`, and the tune plays on another. Until one is fitted, the card is
+// built on the program's own chip. Stops what plays; the new card is found by a search.
+void fit_fm_card(ChipMaker make_chip);
+
+}  // namespace hsc

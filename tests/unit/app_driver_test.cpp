@@ -9,8 +9,8 @@
 
 #include "app/driver.h"
 #include "app/keycodes.h"
-#include "card_test_seam.h"
 #include "console/console.h"
+#include "fitted_card.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "virtual_backend.h"
@@ -42,7 +42,7 @@ TEST_F(DriverDeathTest, WithoutAnFmCardTheRunEndsAtOnceOnABlankScreen) {
       {
         VirtualBackend vc;
         std::atexit(report_screen);
-        hsc_test::make_next_card_detect_fail();
+        const FittedCard mute(test_chips::make<test_chips::Mute>);
         runapplication();
       },
       ::testing::ExitedWithCode(0), "blank=1 row1=\\[ +\\] row25=\\[ +\\]");
