@@ -24,7 +24,7 @@
 
 class WindowBackend final : public Backend {
  public:
-  // Microseconds since the window opened, or the tests' own clock.
+  // Microseconds since the window opened, unless a clock is given where it is made.
   using Clock = std::function<std::int64_t()>;
 
   // Opens the window, or answers nullptr and why none could be opened.
