@@ -191,7 +191,7 @@ TEST_F(Window, KeysArriveAsBiosCodesInTheOrderTyped) {
   Machine& m = console::machine();
   for (int tries = 0; tries < 10 && m.keys.size() < 3; ++tries) backend_->wait_input(m, 0);
   EXPECT_EQ(std::vector<std::uint16_t>(m.keys.begin(), m.keys.end()),
-            (std::vector<std::uint16_t>{0x2368, 0x5000, 0x1C0D}));
+            (std::vector<std::uint16_t>{0x2368, 0x50E0, 0x1C0D}));
 }
 
 TEST_F(Window, F11TogglesFullScreen) {
