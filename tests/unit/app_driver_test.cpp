@@ -83,7 +83,7 @@ TEST_F(DriverDeathTest, AnAnswerFileThatCannotBeWrittenEndsTheRunWithStatus1) {
         VirtualBackend vc;
         vc.type_keys({key_down, key_down, key_enter});
         for (int i = 0; i < 14; ++i) vc.type_text("\r");
-        vc.type_text(" ");  // leaves the notice that shows the answers
+        vc.key_at(120'000, key_space);  // leaves the notice that shows the answers, once shown
         runapplication();
       },
       ::testing::ExitedWithCode(1), "");
