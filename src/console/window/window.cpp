@@ -47,6 +47,9 @@ int display_lost(Display*) {
   std::exit(128 + SIGHUP);
 }
 
+// The window the run shows, once it is open.
+WindowBackend* run_window = nullptr;
+
 }  // namespace
 
 void open_window_console(const WindowSettings& settings) {
@@ -64,4 +67,9 @@ void open_window_console(const WindowSettings& settings) {
   }
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(display_lost);
   console::attach(*window);
+  run_window = window;
+}
+
+void hold_window_last_screen() {
+  if (run_window) run_window->hold_last_screen(console::machine());
 }

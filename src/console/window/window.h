@@ -16,3 +16,7 @@ inline constexpr int max_window_scale = 16;
 // for the close, and for a display that goes away). When no window can be opened (no
 // display), prints one line on stderr and exits with status 1 before it touches anything.
 void open_window_console(const WindowSettings& settings = {});
+
+// The run is done: the window, if one is the console, keeps its last screen until a key is
+// pressed or the window is closed (WindowBackend::hold_last_screen). Without one, nothing.
+void hold_window_last_screen();

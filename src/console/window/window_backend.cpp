@@ -243,17 +243,79 @@ std::int64_t WindowBackend::next_blink_us(const Machine& m) const {
 void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   service_signals();
   if (m.generation != shown_generation_ || exposed_) draw(m, exposed_);
-  const std::int64_t now = now_us();
-  const std::int64_t wake = std::min({deadline_us, next_blink_us(m), now + signal_recheck_us});
-  // Rounded up, so that a wait never ends just short of its time and spins.
-  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1) {
+  if (next_event(m, deadline_us, e)) {
     handle(e, m);
     while (SDL_PollEvent(&e)) handle(e, m);
   }
   service_signals();
   draw(m, exposed_);
+}
+
+bool WindowBackend::next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e) {
+  const std::int64_t now = now_us();
+  const std::int64_t wake = std::min({deadline_us, next_blink_us(m), now + signal_recheck_us});
+  // Rounded up, so that a wait never ends just short of its time and spins.
+  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
+  return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+}
+
+namespace {
+
+// A key pressed to end the hold: not a modifier alone, nor F11, the window's own.
+bool dismisses(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return false;
+    case SDL_SCANCODE_F11:
+      return (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void WindowBackend::hold_last_screen(const Machine& m) {
+  service_signals();
+  draw(m, exposed_);
+  for (;;) {
+    SDL_Event e;
+    bool event = next_event(m, INT64_MAX, e);
+    while (event) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            exposed_ = true;
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (dismisses(e.key)) return;
+          if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggle_full_screen();
+          break;
+        default:
+          break;
+      }
+      event = SDL_PollEvent(&e) == 1;
+    }
+    service_signals();
+    draw(m, exposed_);
+  }
 }
 
 void WindowBackend::handle(const SDL_Event& e, Machine& m) {

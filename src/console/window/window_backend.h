@@ -39,6 +39,11 @@ class WindowBackend final : public Backend {
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
 
+  // The run is over: keeps the last screen `m` shows until a key is pressed or the window is
+  // closed, drawing nothing new on it (the cursor blinks on, as the VGA's does). F11 still
+  // toggles full screen; a signal still ends the run as at any wait.
+  void hold_last_screen(const Machine& m);
+
   // Called from the signal handlers: only sets a flag. SIGINT, SIGTERM, SIGHUP and SIGQUIT
   // end the run with 128 + the signal's number at the next wait.
   static void on_signal(int sig);
@@ -57,6 +62,8 @@ class WindowBackend final : public Backend {
   bool create(std::string& why);
   void service_signals();
   void handle(const SDL_Event& e, Machine& m);
+  // Waits for the next event, or for the next blink of what `m` shows, and answers it.
+  bool next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e);
   void toggle_full_screen();
   // Paints what changed since the last frame and shows it; `force` shows all of it even when
   // nothing changed (the window was exposed or changed its size).
