@@ -1,5 +1,7 @@
 #include "console/window/window_backend.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +93,7 @@ bool WindowBackend::create(std::string& why) {
     return false;
   }
   SDL_StartTextInput();
+  measure_window();
   return true;
 }
 
@@ -118,9 +121,24 @@ void WindowBackend::service_signals() {
   if (terminate_signal) std::exit(128 + terminate_signal);
 }
 
+void WindowBackend::measure_window() {
+  SDL_GetWindowSizeInPixels(window_, &window_w_, &window_h_);
+  // SDL answers the size it asked the display for. Full screen asks an X server's window
+  // manager, and where there is none the window stays as it was, while SDL goes on answering
+  // the screen's size, even after it asked for the window back: the server knows better.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &a) != 0 && a.width > 0 &&
+      a.height > 0) {
+    window_w_ = a.width;
+    window_h_ = a.height;
+  }
+}
+
 SDL_Rect WindowBackend::picture_rect() const {
-  int out_w = picture_w_, out_h = picture_h_;
-  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
+  const int out_w = window_w_, out_h = window_h_;
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
     return SDL_Rect{(out_w - picture_w_) / 2, (out_h - picture_h_) / 2, picture_w_, picture_h_};
   // Full screen: the largest whole multiple that fits, in the middle.
@@ -299,9 +317,7 @@ void WindowBackend::hold_last_screen(const Machine& m) {
           return;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            exposed_ = true;
+          note_window_event(e.window);
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
@@ -326,9 +342,7 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && !terminate_signal) terminate_signal = SIGHUP;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        exposed_ = true;
+      note_window_event(e.window);
       break;
     case SDL_KEYDOWN: {
       const std::uint16_t held = e.key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
@@ -344,9 +358,22 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
   }
 }
 
+void WindowBackend::note_window_event(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      measure_window();
+      exposed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowBackend::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  measure_window();
   exposed_ = true;
 }
 

@@ -65,6 +65,10 @@ class WindowBackend final : public Backend {
   // Waits for the next event, or for the next blink of what `m` shows, and answers it.
   bool next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e);
   void toggle_full_screen();
+  // A change of the window that may have changed its size or what it shows.
+  void note_window_event(const SDL_WindowEvent& e);
+  // Finds the size the window has on the display, in pixels.
+  void measure_window();
   // Paints what changed since the last frame and shows it; `force` shows all of it even when
   // nothing changed (the window was exposed or changed its size).
   void draw(const Machine& m, bool force);
@@ -87,6 +91,8 @@ class WindowBackend final : public Backend {
   int scale_{1};
   int picture_w_{vga::picture_width};  // the picture's size in the window, at scale_
   int picture_h_{vga::picture_height};
+  int window_w_{vga::picture_width};  // the window's own size on the display
+  int window_h_{vga::picture_height};
   std::vector<std::uint32_t> pixels_ =
       std::vector<std::uint32_t>(vga::picture_width * vga::picture_height, 0);
   window_keys::Keyboard keyboard_{};
