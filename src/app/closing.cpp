@@ -1,12 +1,10 @@
 #include "app/closing.h"
 
-#include <cstdlib>
-
 #include "app/background.h"
 #include "app/colours.h"
 #include "app/effects.h"
 #include "console/conio.h"
-#include "console/window/window.h"
+#include "console/run_end.h"
 #include "hsc/hsc.h"
 #include "palette/palette.h"
 #include "template.h"
@@ -72,8 +70,5 @@ void dofancygetout(int status) {
   enddatunes();
   _setcursortype(_NORMALCURSOR);
   color(light_grey, black);
-  // A terminal keeps the last screen above its prompt; a window, which has no prompt, keeps
-  // it until the applicant is done looking.
-  hold_window_last_screen();
-  std::exit(status);
+  throw farewell_done(status);
 }

@@ -311,26 +311,35 @@ TEST_F(Window, HoldsTheLastScreenUntilAKeyOrAClose) {
   }
 }
 
-TEST_F(Window, ASignalEndsTheHold) {
+// What ends a run from outside ends the hold too, as at any wait: here the display going away
+// (a signal takes the same way, through the same look).
+TEST_F(Window, AnEndFromOutsideEndsTheHold) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's renderer runs threads of its own
   EXPECT_EXIT(
       {
-        WindowBackend::on_signal(SIGTERM);
-        backend_->hold_last_screen(console::machine());
+        WindowBackend::note_display_lost();
+        try {
+          backend_->hold_last_screen(console::machine());
+        } catch (const RunEnded& e) {
+          std::_Exit(e.status);
+        }
+        std::_Exit(0);
       },
-      ::testing::ExitedWithCode(128 + SIGTERM), "");
+      ::testing::ExitedWithCode(hang_up_status), "");
 }
 
 TEST_F(Window, ClosingTheWindowIsAHangUp) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's renderer runs threads of its own
-  EXPECT_EXIT(
-      {
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
-        backend_->wait_input(console::machine(), 0);
-      },
-      ::testing::ExitedWithCode(128 + SIGHUP), "");
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    backend_->wait_input(console::machine(), 0);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.why, RunEnd::hang_up);
+    EXPECT_EQ(end.status, 128 + SIGHUP);
+    EXPECT_EQ(end.signal, 0) << "a close is no signal to end the process by";
+  }
 }
 
 }  // namespace
