@@ -72,6 +72,7 @@ TEST_F(Driver, EveryRunEndsInTheFarewellOrWithoutACard) {
     const RunEnded end = run_until_end(runapplication);
     EXPECT_EQ(end.why, RunEnd::done);
     EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.last_screen, !c.no_card) << "the farewell's last screen stays, a blank one not";
     const std::string seen = std::to_string(end.status) + " " + report_screen();
     EXPECT_TRUE(std::regex_search(seen, std::regex(c.status_and_screen))) << seen;
   }
