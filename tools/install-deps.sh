@@ -26,6 +26,8 @@ telnet             test             the caller of the door'"'"'s end-to-end test
 xvfb               test,bench       a virtual X display for the window'"'"'s end-to-end tests
 xdotool            test,bench       types keys into the window
 x11-apps           test,bench       xwd takes the window'"'"'s screenshots
+x11-utils          test             xwininfo and xprop: the window'"'"'s size, and whether a window manager runs
+jwm                test             a window manager, for the window'"'"'s full screen under one
 adplay             bench            plays the tune with an independent player to compare costs
 debhelper          deb              builds the Debian package
 dpkg-dev           deb              dpkg-buildpackage

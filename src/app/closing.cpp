@@ -70,5 +70,5 @@ void dofancygetout(int status) {
   enddatunes();
   _setcursortype(_NORMALCURSOR);
   color(light_grey, black);
-  throw finished(status);
+  throw farewell_done(status);
 }

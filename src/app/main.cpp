@@ -110,7 +110,15 @@ int main(int argc, char** argv) {
   }
 
   // The one way out, in this order, however the run ended.
-  enddatunes();                          // the tune stops
+  enddatunes();  // the tune stops
+  // A window keeps the farewell's last screen until a key or a close.
+  if (console && end.last_screen) {
+    try {
+      console->hold_last_screen();
+    } catch (const RunEnded& e) {
+      end = e;
+    }
+  }
   if (console) console->give_back(end);  // the terminal, connection or window
   close_run_answer_file();               // every line entered so far is in it
   if (console && !settings.log.empty()) log_run(settings.log, caller, end);

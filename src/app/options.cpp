@@ -130,7 +130,9 @@ constexpr OptionEntry options[] = {
     {"directory", 'C', "DIR", "write the answer file in DIR instead", set_directory},
     {"mute", 'q', nullptr, "open no sound device: the tune plays unheard", set_mute},
     {"charset", 0, "SET",
-     "utf8 (Unicode glyphs) or cp437 (raw bytes);\ndefault: auto, from the locale", set_charset},
+     "utf8 (Unicode glyphs) or cp437 (raw bytes);\ndefault: auto, from the locale or else the "
+     "terminal",
+     set_charset},
     {"colours", 0, "MODE",
      "16, 256 or 24bit (also spelled --colors);\ndefault: auto, from COLORTERM and TERM's terminfo",
      set_colours},
@@ -201,10 +203,11 @@ constexpr char usage_tail[] =
     "\n"
     "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
     "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
-    "signal N (129 when the window is closed).\n"
+    "signal N (129 when the window is closed before the farewell's last screen).\n"
     "\n"
     "Environment:\n"
-    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs, any other cp437\n"
+    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs; in any other, so\n"
+    "                          does a terminal that decodes UTF-8; others get cp437\n"
     "  TERM                    the terminal type, looked up in the terminfo database\n"
     "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
     "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n"

@@ -18,6 +18,12 @@ void writeclipped(const std::string& text, int x, int y) {
     putch(static_cast<unsigned char>(text[i]));
 }
 
+// Takes every key typed before now: the screen just drawn waits for a key pressed after it
+// showed, so that an Enter too many in the last field does not take it away unread.
+void dropkeystypedahead() {
+  while (bioskey(_KEYBRD_READY) != 0) bioskey(_KEYBRD_READ);
+}
+
 }  // namespace
 
 void warnunsaved(const AnswerFile& file) {
@@ -44,5 +50,7 @@ void showunsaved(const AnswerFile& file) {
     line.clear();
   }
   if (!line.empty() && row <= last_text_row) writeclipped(line, 1, row);
+  // This screen is the applicant's only record of his answers.
+  dropkeystypedahead();
   dofancywait();
 }

@@ -6,5 +6,6 @@
 
 // A notice on rows 13 and 14, above the form, while the form goes on.
 void warnunsaved(const AnswerFile& file);
-// After the form: the reason and every answer line on a screen of their own, until a key.
+// After the form: the reason and every answer line on a screen of their own, until a key
+// pressed once it shows; keys typed ahead of it are dropped.
 void showunsaved(const AnswerFile& file);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 
 static_assert(static_cast<int>(CursorType::hidden) == _NOCURSOR &&
               static_cast<int>(CursorType::solid) == _SOLIDCURSOR &&
@@ -170,26 +171,33 @@ void _setcursortype(int type) {
 }
 
 int bioskey(int cmd) {
+  // Functions 00h and 01h of the keyboard BIOS: a key they pass over is taken from the queue
+  // unseen, by either, as if it had never been typed.
   if (cmd == _KEYBRD_READY) {
     Pacing& p = console::pacing();
-    if (m().keys.empty()) {
-      Backend& b = console::backend();
-      const bool spinning = p.empty_poll_generation == m().generation;
-      b.present(m());
-      if (spinning) p.end_delay_chain();
-      b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);
+    for (;;) {
+      if (m().keys.empty()) {
+        Backend& b = console::backend();
+        const bool spinning = p.empty_poll_generation == m().generation;
+        b.present(m());
+        if (spinning) p.end_delay_chain();
+        b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);
+      }
+      if (m().keys.empty()) {
+        p.empty_poll_generation = m().generation;
+        return 0;
+      }
+      if (const auto code = pc_keys::standard_code(m().keys.front())) return *code;
+      m().keys.pop_front();
     }
-    if (m().keys.empty()) {
-      p.empty_poll_generation = m().generation;
-      return 0;
-    }
-    return m().keys.front();
   }
   if (cmd != _KEYBRD_READ) return 0;
-  console::wait_for_key();
-  const std::uint16_t key = m().keys.front();
-  m().keys.pop_front();
-  return key;
+  for (;;) {
+    console::wait_for_key();
+    const std::uint16_t key = m().keys.front();
+    m().keys.pop_front();
+    if (const auto code = pc_keys::standard_code(key)) return *code;
+  }
 }
 
 int getch() {

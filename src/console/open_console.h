@@ -17,6 +17,10 @@ class OpenConsole {
   // or a caller's connection has limits.
   virtual void limit(std::optional<std::int64_t> /*run_ms*/,
                      std::optional<std::int64_t> /*idle_ms*/) {}
+  // The run is over and its last screen is to stay (RunEnded::last_screen): a console that
+  // has no prompt to keep it above waits until the user is done with it. May throw RunEnded,
+  // when a signal comes first. Others: nothing.
+  virtual void hold_last_screen() {}
   // Gives the screen and keyboard back as they were found, the last screen kept, and
   // detaches the console. `end`: how the run ended.
   virtual void give_back(const RunEnded& end) = 0;

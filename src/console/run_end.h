@@ -24,11 +24,18 @@ struct RunEnded {
   // The signal that ended the run; once everything is given back the process ends by it, so
   // that a shell or make sees the interrupt. 0: the process returns the status.
   int signal{0};
+  // The farewell ended the run, and what it left on the screen is the show's last: a console
+  // with no prompt to keep it above (the window) keeps it until the user is done with it.
+  bool last_screen{false};
 };
 
 // The program's own end, with its status.
 inline RunEnded finished(int status) {
   return {RunEnd::done, status, 0};
+}
+// The farewell's end, with its status: its last screen stays.
+inline RunEnded farewell_done(int status) {
+  return {RunEnd::done, status, 0, true};
 }
 // A run that could not start, with its status; what went wrong is already on stderr.
 inline RunEnded refused(int status) {

@@ -74,6 +74,7 @@ TEST_F(Driver, EveryRunEndsInTheFarewellOrWithoutACard) {
     const RunEnded end = run_until_end(runapplication);
     EXPECT_EQ(end.why, RunEnd::done);
     EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.last_screen, !c.no_card) << "the farewell's last screen stays, a blank one not";
     const std::string seen = std::to_string(end.status) + " " + report_screen();
     EXPECT_TRUE(std::regex_search(seen, std::regex(c.status_and_screen))) << seen;
   }
@@ -84,7 +85,7 @@ TEST_F(Driver, AnAnswerFileThatCannotBeWrittenEndsTheRunWithStatus1) {
   VirtualBackend vc;
   vc.type_keys({key_down, key_down, key_enter});
   for (int i = 0; i < 14; ++i) vc.type_text("\r");
-  vc.type_text(" ");  // leaves the notice that shows the answers
+  vc.key_at(120'000, key_space);  // leaves the notice that shows the answers, once shown
   const RunEnded end = run_until_end(runapplication);
   EXPECT_EQ(end.why, RunEnd::done);
   EXPECT_EQ(end.status, 1);

@@ -155,6 +155,21 @@ TEST(Dofancywait, SpinsUntilAKeyAndTakesOneCharacter) {
   EXPECT_EQ(console::machine().attr, 0x05);
 }
 
+// F11, F12 and the enhanced keyboard's combinations are no key to the BIOS read: the spinner
+// turns on over them until a key of the old keyboard comes.
+TEST(Dofancywait, TheEnhancedKeyboardsOwnKeysDoNotEndIt) {
+  VirtualBackend vc;
+  vc.key_at(100, key_f11);
+  vc.key_at(200, key_f12);
+  vc.key_at(300, key_ctrl_up);
+  vc.key_at(85 * 9 + 40, key_space);
+  dofancywait();
+  EXPECT_EQ(spinner_frames(vc).size(), 10u);
+  EXPECT_EQ(vc.now_us(), 10 * 85'000);
+  EXPECT_TRUE(console::machine().keys.empty());
+  EXPECT_FALSE(console::machine().pending_scan.has_value());
+}
+
 TEST(Dofancywait, AKeyAlreadyWaitingEndsItBeforeAnyFrame) {
   struct Case {
     std::initializer_list<std::uint16_t> keys;

@@ -278,7 +278,7 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     window(1, 1, 80, 24);
     v.type_text("Zorro\r");
     for (int i = 1; i < 12; ++i) v.type_text("\r");
-    v.type_text(" ");  // the key that leaves the notice
+    v.key_at(1000, key_space);  // the key that leaves the notice, once it shows
     EXPECT_FALSE(ansi());
     setrlimit(RLIMIT_FSIZE, &unlimited);
     EXPECT_EQ(v.keys_left(), 0u);
@@ -294,6 +294,23 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
       warned |= e.kind == ConsoleEvent::Kind::cell && e.cell == CellShown{7, 13, 'a', 0x0F};
     EXPECT_TRUE(warned);
   }
+}
+
+// The screen of unsaved answers is the applicant's only record of them: Enters typed ahead
+// of it are dropped, and it stands until a key pressed after it showed.
+TEST_F(FormsTest, KeysTypedAheadLeaveTheUnsavedAnswersStanding) {
+  std::filesystem::create_directory("ansi.app");
+  VirtualBackend v;
+  window(1, 1, 80, 24);
+  v.type_text("Zorro\r");
+  for (int i = 1; i < 12; ++i) v.type_text("\r");
+  v.type_text("\r\r\r");
+  v.key_at(2000, key_enter);
+  EXPECT_FALSE(ansi());
+  EXPECT_EQ(v.keys_left(), 0u);
+  EXPECT_TRUE(console::machine().keys.empty());
+  EXPECT_GE(v.now_us(), 2'000'000) << "the screen stood until the key after it showed";
+  EXPECT_EQ(screen_text(6, 1, 13), "Handle: Zorro");
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(Window, KeysArriveAsBiosCodesInTheOrderTyped) {
   Machine& m = console::machine();
   for (int tries = 0; tries < 10 && m.keys.size() < 3; ++tries) backend_->wait_input(m, 0);
   EXPECT_EQ(std::vector<std::uint16_t>(m.keys.begin(), m.keys.end()),
-            (std::vector<std::uint16_t>{0x2368, 0x5000, 0x1C0D}));
+            (std::vector<std::uint16_t>{0x2368, 0x50E0, 0x1C0D}));
 }
 
 TEST_F(Window, F11TogglesFullScreen) {
@@ -303,6 +303,76 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
                   picture[static_cast<std::size_t>((y * ph / h) * pw + x * pw / w)])
             << c.width << "x" << c.height << " at " << x << "," << y;
   }
+}
+
+SDL_Event key_down(SDL_Scancode key, Uint16 modifiers = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = key;
+  e.key.keysym.mod = modifiers;
+  return e;
+}
+
+std::vector<std::uint32_t> surface_pixels(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  const auto* first = static_cast<const std::uint32_t*>(surface->pixels);
+  return {first, first + surface->h * surface->pitch / 4};
+}
+
+// After the farewell the window keeps its last screen, drawing nothing new, until a key (not
+// a modifier alone, nor the window's own F11) is pressed or the window is closed; neither
+// ends the run otherwise than as it was ending.
+TEST_F(Window, HoldsTheLastScreenUntilAKeyOrAClose) {
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool full_screen;
+  } cases[] = {
+      {"a key", {key_down(SDL_SCANCODE_A)}, false},
+      {"Shift and Alt alone, then Space",
+       {key_down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), key_down(SDL_SCANCODE_LALT, KMOD_LALT),
+        key_down(SDL_SCANCODE_SPACE)},
+       false},
+      {"F11 toggles full screen, then Enter",
+       {key_down(SDL_SCANCODE_F11), key_down(SDL_SCANCODE_RETURN)},
+       true},
+      {"a close", {SDL_Event{.type = SDL_QUIT}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_with({1, false});
+    statusbar();
+    gotoxy(10, 5);
+    cputs("the last screen");
+    show();
+    const std::vector<std::uint32_t> before = surface_pixels(backend_->sdl_window());
+    for (SDL_Event e : c.events) SDL_PushEvent(&e);
+    backend_->hold_last_screen(console::machine());
+    EXPECT_EQ((SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN) != 0,
+              c.full_screen);
+    if (!c.full_screen) {
+      EXPECT_EQ(surface_pixels(backend_->sdl_window()), before) << "nothing new is drawn";
+    }
+    EXPECT_TRUE(console::machine().keys.empty()) << "the key is the window's, not the program's";
+    backend_->wait_input(console::machine(), 0);  // a close would end the run here
+  }
+}
+
+// What ends a run from outside ends the hold too, as at any wait: here the display going away
+// (a signal takes the same way, through the same look).
+TEST_F(Window, AnEndFromOutsideEndsTheHold) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's renderer runs threads of its own
+  EXPECT_EXIT(
+      {
+        WindowBackend::note_display_lost();
+        try {
+          backend_->hold_last_screen(console::machine());
+        } catch (const RunEnded& e) {
+          std::_Exit(e.status);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(hang_up_status), "");
 }
 
 TEST_F(Window, ClosingTheWindowIsAHangUp) {

@@ -21,7 +21,8 @@ struct Cp437Font {
 };
 
 // Each byte of code page 437 takes the glyph that the font's Unicode table gives for the
-// byte's character (cp437::to_unicode). A font of another size, or one that lacks a
+// byte's character (cp437::to_unicode), but for the few where the VGA's own glyph is known to
+// differ (vga_glyphs.h), which take the VGA's. A font of another size, or one that lacks a
 // character, is refused with every missing byte named.
 Cp437Font cp437_font(const PsfFont& font);
 

@@ -44,6 +44,9 @@ class WindowConsole final : public OpenConsole {
     give_back_stderr();
   }
 
+  // A key or a close, and the user is done with the last screen.
+  void hold_last_screen() override { window_->hold_last_screen(console::machine()); }
+
   void give_back(const RunEnded&) override {
     console::detach();
     window_.reset();  // closes the window, unless the display has gone

@@ -1,5 +1,7 @@
 #include "console/window/window_backend.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ bool WindowBackend::create(std::string& why) {
     return false;
   }
   SDL_StartTextInput();
+  measure_window();
   wake_event_ = SDL_RegisterEvents(1);
   if (wake_event_ != static_cast<std::uint32_t>(-1))
     run_signals::set_wake(&WindowBackend::wake, this);
@@ -135,9 +138,24 @@ void WindowBackend::service_signals() {
   if (a.stop) run_signals::stop_process();
 }
 
+void WindowBackend::measure_window() {
+  SDL_GetWindowSizeInPixels(window_, &window_w_, &window_h_);
+  // SDL answers the size it asked the display for. Full screen asks an X server's window
+  // manager, and where there is none the window stays as it was, while SDL goes on answering
+  // the screen's size, even after it asked for the window back: the server knows better.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &a) != 0 && a.width > 0 &&
+      a.height > 0) {
+    window_w_ = a.width;
+    window_h_ = a.height;
+  }
+}
+
 SDL_Rect WindowBackend::picture_rect() const {
-  int out_w = picture_w_, out_h = picture_h_;
-  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
+  const int out_w = window_w_, out_h = window_h_;
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
     return SDL_Rect{(out_w - picture_w_) / 2, (out_h - picture_h_) / 2, picture_w_, picture_h_};
   // Full screen: the largest whole multiple that fits, in the middle.
@@ -256,17 +274,77 @@ std::int64_t WindowBackend::next_blink_us(const Machine& m) const {
 void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   service_signals();
   if (m.generation != shown_generation_ || exposed_) draw(m, exposed_);
-  const std::int64_t now = now_us();
-  const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
-  // Rounded up, so that a wait never ends just short of its time and spins.
-  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1) {
+  if (next_event(m, deadline_us, e)) {
     handle(e, m);
     while (SDL_PollEvent(&e)) handle(e, m);
   }
   service_signals();
   draw(m, exposed_);
+}
+
+bool WindowBackend::next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e) {
+  const std::int64_t now = now_us();
+  const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
+  // Rounded up, so that a wait never ends just short of its time and spins.
+  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
+  return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+}
+
+namespace {
+
+// A key pressed to end the hold: not a modifier alone, nor F11, the window's own.
+bool dismisses(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return false;
+    case SDL_SCANCODE_F11:
+      return (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void WindowBackend::hold_last_screen(const Machine& m) {
+  service_signals();
+  draw(m, exposed_);
+  for (;;) {
+    SDL_Event e;
+    bool event = next_event(m, INT64_MAX, e);
+    while (event) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          note_window_event(e.window);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (dismisses(e.key)) return;
+          if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggle_full_screen();
+          break;
+        default:
+          break;
+      }
+      event = SDL_PollEvent(&e) == 1;
+    }
+    service_signals();
+    draw(m, exposed_);
+  }
 }
 
 void WindowBackend::handle(const SDL_Event& e, Machine& m) {
@@ -277,9 +355,7 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && !ended_) ended_ = ended_by(RunEnd::hang_up);
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        exposed_ = true;
+      note_window_event(e.window);
       break;
     case SDL_KEYDOWN: {
       const std::uint16_t held = e.key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
@@ -295,9 +371,22 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
   }
 }
 
+void WindowBackend::note_window_event(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      measure_window();
+      exposed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowBackend::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  measure_window();
   exposed_ = true;
 }
 

@@ -41,6 +41,11 @@ class WindowBackend final : public Backend {
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
 
+  // The run is over: keeps the last screen `m` shows until a key is pressed or the window is
+  // closed, drawing nothing new on it (the cursor blinks on, as the VGA's does). F11 still
+  // toggles full screen; a signal still ends the run (RunEnded), as at any wait.
+  void hold_last_screen(const Machine& m);
+
   // The X server has gone away: the run ends as after a hang-up at the next look, and
   // nothing talks to the server any more.
   static void note_display_lost();
@@ -58,7 +63,13 @@ class WindowBackend final : public Backend {
   // run has ended; a stop stops the process.
   void service_signals();
   void handle(const SDL_Event& e, Machine& m);
+  // Waits for the next event, or for the next blink of what `m` shows, and answers it.
+  bool next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e);
   void toggle_full_screen();
+  // A change of the window that may have changed its size or what it shows.
+  void note_window_event(const SDL_WindowEvent& e);
+  // Finds the size the window has on the display, in pixels.
+  void measure_window();
   // Paints what changed since the last frame and shows it; `force` shows all of it even when
   // nothing changed (the window was exposed or changed its size).
   void draw(const Machine& m, bool force);
@@ -81,6 +92,8 @@ class WindowBackend final : public Backend {
   int scale_{1};
   int picture_w_{vga::picture_width};  // the picture's size in the window, at scale_
   int picture_h_{vga::picture_height};
+  int window_w_{vga::picture_width};  // the window's own size on the display
+  int window_h_{vga::picture_height};
   std::vector<std::uint32_t> pixels_ =
       std::vector<std::uint32_t>(vga::picture_width * vga::picture_height, 0);
   window_keys::Keyboard keyboard_{};
