@@ -7,6 +7,7 @@
 
 #include "app/answer_file.h"
 #include "app/door_refusal.h"
+#include "app/regular_file.h"
 #include "app/sysop_log.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct LogTo {
   std::string path{};
   int node{-1};
   std::string handle{};
+  mode_t mode{0666};
 };
 LogTo log_to;
 
@@ -36,16 +38,32 @@ void append_run_line() {
   }
   r.end = run_end(r.signal);
   // Nothing is said when the log cannot be written: standard error may be the caller's.
-  append_sysop_log(log_to.path.c_str(), sysop_log_line(r));
+  append_sysop_log(log_to.path.c_str(), sysop_log_line(r), log_to.mode);
 }
 
 }  // namespace
 
+std::string log_file_problem(const std::string& log_path) {
+  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
+}
+
 DropFile read_drop_file_or_refuse(const char* path) {
   DropFileReading r = load_drop_file(path);
   check_connection(r);
-  if (!r.ok()) refuse_caller(path, r);
+  if (!r.ok() && !(r.only_ascii && r.connection_known)) refuse_caller(path, r);
   return r.file;
+}
+
+void ask_ascii_caller_or_refuse(const char* path, const DropFile& f) {
+  if (f.emulation != Emulation::ascii || door_terminal_answers()) return;
+  release_door_console();
+  DropFileReading r;
+  r.file = f;
+  r.connection_known = true;
+  r.refusal =
+      "the caller's terminal is ASCII, as the drop file says, and did not answer as an ANSI "
+      "terminal does";
+  refuse_caller(path, r);
 }
 
 DoorConnection connection_of(const DropFile& f) {
@@ -58,6 +76,7 @@ void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>&
   if (caller) {
     log_to.node = caller->node;
     log_to.handle = caller->handle;
+    log_to.mode = 0600;
   }
   std::atexit(append_run_line);
 }

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     if (!why.empty())
       return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
   }
+  if (const std::string why = log_file_problem(settings.log); !why.empty())
+    return usage_error("cannot use '" + settings.log + "' for the log: " + why);
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
   if (caller) {
     // Callers on other nodes answer into the same directory: no file is ever replaced.
     set_answer_naming(AnswerNaming::first_free);
+    set_answer_file_mode(0600);
     open_door_console(connection_of(*caller), settings.terminal);
+    ask_ascii_caller_or_refuse(settings.door.c_str(), *caller);
     run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
     idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
   } else if (settings.window) {

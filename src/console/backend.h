@@ -18,6 +18,9 @@ class Backend {
   // arrived keys at the end of m.keys. May return early; callers loop.
   virtual void wait_input(Machine& m, std::int64_t deadline_us) = 0;
   virtual void beep() = 0;
+  // The program has asked for a key and none is queued: from now until one comes, the user
+  // keeps it waiting (a run's idle time is counted only from here).
+  virtual void waiting_for_key() {}
 
   // Observation points for the tests' record of what the program did.
   virtual void note_put(int /*column*/, int /*row*/, std::uint8_t /*ch*/, std::uint8_t /*attr*/) {}

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -20,6 +21,7 @@ namespace {
 TerminalBackend* terminal = nullptr;
 int saved_stderr = -1;
 bool keep_stderr_closed = false;
+int door_out_fd = -1;
 
 void give_back_terminal() {
   if (terminal) terminal->restore(console::machine());
@@ -127,7 +129,29 @@ void open_door_console(const DoorConnection& connection, const TerminalChoice& c
                                  choice.colours.value_or(ColourMode::bbs16),
                                  choice.utf8.value_or(false));
   keep_stderr_closed = true;
+  door_out_fd = connection.out_fd;
+  backend.set_board_terminal();
   take_over(backend, false);
+}
+
+bool door_terminal_answers() {
+  // Long enough for a reply across a slow link; only callers whose board says ASCII wait.
+  constexpr int answer_timeout_ms = 1000;
+  return terminal && terminal->answers_cursor_query(console::machine(), answer_timeout_ms);
+}
+
+void release_door_console() {
+  if (terminal) terminal->release();
+  // Standard error goes back to the board, unless it is the caller's connection.
+  struct stat err {
+  }, caller{};
+  if (saved_stderr >= 0 && fstat(saved_stderr, &err) == 0 &&
+      !(fstat(door_out_fd, &caller) == 0 && err.st_dev == caller.st_dev &&
+        err.st_ino == caller.st_ino)) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    saved_stderr = -1;
+  }
 }
 
 void limit_run(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms) {

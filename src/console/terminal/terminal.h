@@ -42,6 +42,13 @@ struct DoorConnection {
 // be the caller's socket.
 void open_door_console(const DoorConnection& connection, const TerminalChoice& choice = {});
 
+// Asks the door's caller's terminal where its cursor is, before the first screen: true when
+// it answers within a short time, as an ANSI terminal does. Keys typed meanwhile are kept.
+bool door_terminal_answers();
+// Gives the caller's connection back as it was found, sending nothing more: for a caller
+// turned away before the first screen.
+void release_door_console();
+
 // Ends the run as a hang-up does once `run_ms` have passed since the console opened, or
 // once no key has come for `idle_ms`; nothing: no such limit.
 void limit_run(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms);
