@@ -73,7 +73,7 @@ class TerminalModel {
     if (i + 1 >= s.size() || s[i + 1] != '[') return i + 1;
     std::size_t j = i + 2;
     std::string params;
-    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';' ||
+    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';' || s[j] == '=' ||
                             s[j] == '?' || s[j] == ' '))
       params += s[j++];
     const char final = j < s.size() ? s[j] : '\0';

@@ -74,15 +74,18 @@ struct Ready {
 };
 
 // Waits for input on `in_fd`, for room to write on `out_fd` (-1: none wanted) or a signal,
-// at most `wait_us`.
-Ready wait_ready(int in_fd, int out_fd, std::int64_t wait_us) {
-  pollfd p[3] = {{wake_pipe[0], POLLIN, 0}, {in_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+// at most `wait_us`. `hang_up_only`: on `in_fd`, only its other end going away counts (the
+// input itself is to be left unread).
+Ready wait_ready(int in_fd, int out_fd, std::int64_t wait_us, bool hang_up_only = false) {
+  pollfd p[3] = {{wake_pipe[0], POLLIN, 0},
+                 {in_fd, static_cast<short>(hang_up_only ? POLLRDHUP : POLLIN), 0},
+                 {out_fd, POLLOUT, 0}};
   const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
                     static_cast<long>(wait_us % 1'000'000) * 1000};
   const int r = ppoll(p, 3, &ts, nullptr);  // a negative descriptor is passed over
   if (r <= 0) return {};
   if (p[0].revents & POLLIN) drain_wake_pipe();
-  return {(p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
+  return {(p[1].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0,
           (p[2].revents & (POLLOUT | POLLHUP | POLLERR)) != 0};
 }
 
@@ -495,9 +498,18 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   if (run_limit_us_) until = std::min(until, *run_limit_us_);
   if (idle_limit_us_ && idle_since_us_) until = std::min(until, *idle_since_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
-  const Ready ready = wait_ready(input, transport_.output_pending() ? out_fd_ : -1, wait_us);
+  const bool full = !away_ && !input_ended_ && !has_room(m);
+  const Ready ready =
+      wait_ready(full ? in_fd_ : input, transport_.output_pending() ? out_fd_ : -1, wait_us, full);
   if (ready.output && transport_.flush() == IoStatus::closed) hang_up();
-  if (ready.input) {
+  if (full) {
+    // The input is left unread, but a caller who has gone is noticed all the same: a reset,
+    // a hang-up (a close shows only once what he sent before it has been read).
+    if (ready.input) {
+      input_ended_ = true;
+      end_run(RunEnd::hang_up);
+    }
+  } else if (ready.input) {
     read_input(m);
   } else if (input >= 0 && !pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
     decode_pending(m, true);
@@ -534,7 +546,10 @@ void TerminalBackend::decode_pending(Machine& m, bool final) {
     const keys::Decoded d =
         keys::decode(std::span(bytes, pending_.size()), utf8_, final, board_terminal_);
     if (d.result == keys::Decode::need_more) break;
-    if (d.result == keys::Decode::key) m.keys.push_back(d.code);
+    if (d.result == keys::Decode::key) {
+      m.keys.push_back(d.code);
+      idle_since_us_.reset();  // a key has come: the wait for one is over
+    }
     pending_.erase(0, std::max<std::size_t>(1, d.length));
   }
 }
