@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "app/answer_file.h"
@@ -12,40 +11,12 @@
 
 namespace {
 
-struct LogTo {
-  std::string path{};
-  int node{-1};
-  std::string handle{};
-  mode_t mode{0666};
-};
-LogTo log_to;
-
 // "coder.app" was the coder's form.
 std::string trade_of(const std::string& form_file) {
   return form_file.substr(0, form_file.rfind('.'));
 }
 
-void append_run_line() {
-  const AnswerFileNote& note = answer_file_note();
-  RunRecord r;
-  r.ended = std::time(nullptr);
-  r.node = log_to.node;
-  r.handle = log_to.handle;
-  if (!note.form_name.empty()) {
-    r.trade = trade_of(note.form_name);
-    r.answer_file = note.name;
-    r.failure = note.failure;
-  }
-  r.end = run_end(r.signal);
-  // Nothing is said when the log cannot be written: standard error may be the caller's.
-  append_sysop_log(log_to.path.c_str(), sysop_log_line(r), log_to.mode);
-}
-
 }  // namespace
-
-std::string log_file_problem(const std::string& log_path) {
-  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
-}
 
 DropFile read_drop_file_or_refuse(const char* path) {
   DropFileReading r = load_drop_file(path);
@@ -54,9 +25,7 @@ DropFile read_drop_file_or_refuse(const char* path) {
   return r.file;
 }
 
-void ask_ascii_caller_or_refuse(const char* path, const DropFile& f) {
-  if (f.emulation != Emulation::ascii || door_terminal_answers()) return;
-  release_door_console();
+void refuse_ascii_caller(const char* path, const DropFile& f) {
   DropFileReading r;
   r.file = f;
   r.connection_known = true;
@@ -66,17 +35,31 @@ void ask_ascii_caller_or_refuse(const char* path, const DropFile& f) {
   refuse_caller(path, r);
 }
 
+std::string log_file_problem(const std::string& log_path) {
+  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
+}
+
 DoorConnection connection_of(const DropFile& f) {
   if (f.comm == CommType::telnet) return {f.socket, f.socket, true};
   return {STDIN_FILENO, STDOUT_FILENO, false};
 }
 
-void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>& caller) {
-  log_to.path = log_path;
+void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
+             const RunEnded& end) {
+  const AnswerFileNote& note = answer_file_note();
+  RunRecord r;
+  r.ended = std::time(nullptr);
   if (caller) {
-    log_to.node = caller->node;
-    log_to.handle = caller->handle;
-    log_to.mode = 0600;
+    r.node = caller->node;
+    r.handle = caller->handle;
   }
-  std::atexit(append_run_line);
+  if (!note.form_name.empty()) {
+    r.trade = trade_of(note.form_name);
+    r.answer_file = note.name;
+    r.failure = note.failure;
+  }
+  r.end = end.why;
+  r.signal = end.signal;
+  // Nothing is said when the log cannot be written: standard error may be the caller's.
+  append_sysop_log(log_path.c_str(), sysop_log_line(r), caller ? 0600 : 0666);
 }
