@@ -26,7 +26,7 @@ def xterm256(n):
     return (v, v, v)
 
 
-CSI = re.compile(rb"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
+CSI = re.compile(rb"\x1b\[([0-9;?<=>]*)([ -/]*)([@-~])")
 OSC = re.compile(rb"\x1b\]([^\x07\x1b]*)(?:\x07|\x1b\\)")
 
 

@@ -11,6 +11,7 @@
 namespace {
 
 AnswerNaming naming = AnswerNaming::replace;
+mode_t file_mode = 0666;
 AnswerFileNote note;
 // The file a form has open: a run that ends in the middle of the form leaves it to the
 // run's teardown to close.
@@ -40,6 +41,10 @@ void set_answer_naming(AnswerNaming n) {
   naming = n;
 }
 
+void set_answer_file_mode(mode_t mode) {
+  file_mode = mode;
+}
+
 const AnswerFileNote& answer_file_note() {
   return note;
 }
@@ -50,14 +55,14 @@ AnswerFile create_answer_file(const char* name) {
   note.form_name = name;
   int fd = -1;
   if (naming == AnswerNaming::first_free) {
-    const FreshFile fresh = create_first_free("", name);
+    const FreshFile fresh = create_first_free("", name, file_mode);
     fd = fresh.fd;
     errno = fresh.error;
     if (fd >= 0) file.name = fresh.name;
   } else {
     // As fopen's "wb" would, but never through a symbolic link: a regular file is emptied
     // (its mode kept) or created under the umask.
-    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode);
   }
   if (fd < 0) {
     fail(file, errno ? errno : EIO);

@@ -7,6 +7,8 @@
 // never replaced: each run takes the first free name (answer_names.h) of the form's file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 
@@ -23,6 +25,9 @@ enum class AnswerNaming {
 };
 // How this run names its answer files; `replace` until it is told otherwise.
 void set_answer_naming(AnswerNaming naming);
+// The mode a new answer file is created with, under the umask: 0666 until told otherwise. A
+// door's files hold callers' phone numbers and addresses, for the sysop's eyes only.
+void set_answer_file_mode(mode_t mode);
 
 AnswerFile create_answer_file(const char* name);
 // Writes `format` with the answer in place of its "%s".

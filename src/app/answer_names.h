@@ -4,6 +4,8 @@
 // at the same moment still get two files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 struct FreshFile {
@@ -17,5 +19,6 @@ struct FreshFile {
 std::string numbered_name(const std::string& name, int n);
 // Creates the first of those names that does not exist yet in `directory`. A name that is
 // taken by anything (a file, a directory, a link) is passed over; any other failure ends
-// the search with its reason.
-FreshFile create_first_free(const std::string& directory, const std::string& name);
+// the search with its reason. A new file takes `mode` under the umask.
+FreshFile create_first_free(const std::string& directory, const std::string& name,
+                            mode_t mode = 0666);

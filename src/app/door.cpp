@@ -6,6 +6,7 @@
 
 #include "app/answer_file.h"
 #include "app/door_refusal.h"
+#include "app/regular_file.h"
 #include "app/sysop_log.h"
 
 namespace {
@@ -20,8 +21,22 @@ std::string trade_of(const std::string& form_file) {
 DropFile read_drop_file_or_refuse(const char* path) {
   DropFileReading r = load_drop_file(path);
   check_connection(r);
-  if (!r.ok()) refuse_caller(path, r);
+  if (!r.ok() && !(r.only_ascii && r.connection_known)) refuse_caller(path, r);
   return r.file;
+}
+
+void refuse_ascii_caller(const char* path, const DropFile& f) {
+  DropFileReading r;
+  r.file = f;
+  r.connection_known = true;
+  r.refusal =
+      "the caller's terminal is ASCII, as the drop file says, and did not answer as an ANSI "
+      "terminal does";
+  refuse_caller(path, r);
+}
+
+std::string log_file_problem(const std::string& log_path) {
+  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
 }
 
 DoorConnection connection_of(const DropFile& f) {
@@ -46,5 +61,5 @@ void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
   r.end = end.why;
   r.signal = end.signal;
   // Nothing is said when the log cannot be written: standard error may be the caller's.
-  append_sysop_log(log_path.c_str(), sysop_log_line(r));
+  append_sysop_log(log_path.c_str(), sysop_log_line(r), caller ? 0600 : 0666);
 }

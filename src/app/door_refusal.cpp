@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,11 +38,19 @@ const char* refusal_for_caller(const DropFileReading& r) {
 }
 
 void check_connection(DropFileReading& r) {
-  if (!r.ok() || r.file.comm != CommType::telnet) return;
+  if ((!r.ok() && !r.only_ascii) || r.file.comm != CommType::telnet) return;
+  struct stat st {};
   if (fcntl(r.file.socket, F_GETFD) < 0) {
     r.refusal = "line 2 names socket " + std::to_string(r.file.socket) + ", which is not open";
-    r.connection_known = false;
+  } else if (fstat(r.file.socket, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    // A file, a pipe or the board's own terminal: the screen must never go there.
+    r.refusal =
+        "line 2 names descriptor " + std::to_string(r.file.socket) + ", which is not a socket";
+  } else {
+    return;
   }
+  r.connection_known = false;
+  r.only_ascii = false;
 }
 
 void refuse_caller(const char* drop_path, const DropFileReading& r) {

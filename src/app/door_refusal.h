@@ -11,7 +11,8 @@ inline constexpr int door_refused_status = 2;
 // What the caller is told, where his connection is known: one plain-text line.
 const char* refusal_for_caller(const DropFileReading& r);
 
-// A socket handle that names no open descriptor makes the reading a refusal too.
+// A socket handle that names no open descriptor, or one that is no socket, makes the
+// reading a refusal too.
 void check_connection(DropFileReading& r);
 
 // Tells the caller (where his connection is known), writes one line on stderr naming the

@@ -51,6 +51,8 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
       throw refused(
           usage_error("cannot use '" + settings.directory + "' for the answer file: " + why));
   }
+  if (const std::string why = log_file_problem(settings.log); !why.empty())
+    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;
@@ -59,7 +61,11 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
   if (caller) {
     // Callers on other nodes answer into the same directory: no file is ever replaced.
     set_answer_naming(AnswerNaming::first_free);
-    console = open_door_console(connection_of(*caller), settings.terminal);
+    set_answer_file_mode(0600);
+    // A board may call a terminal ASCII that answers as an ANSI one: it is asked.
+    console = open_door_console(connection_of(*caller), settings.terminal,
+                                caller->emulation == Emulation::ascii);
+    if (!console) refuse_ascii_caller(settings.door.c_str(), *caller);
     run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
     idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
   } else if (settings.window) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,9 +68,15 @@ const char* set_door(Settings& s, const char* value) {
 }
 
 const char* set_idle(Settings& s, const char* value) {
+  // From three seconds to a day; beyond it a limit means nothing a board could want, and
+  // its microseconds would not stay exact.
+  constexpr double least = 0.05, most = 1440;
+  constexpr const char* takes = "0 or a number of minutes from 0.05 to 1440";
   char* end = nullptr;
+  errno = 0;
   const double minutes = std::strtod(value, &end);
-  if (!*value || *end || !std::isfinite(minutes) || minutes < 0) return "a number of minutes";
+  if (!*value || *end || errno == ERANGE || !std::isfinite(minutes)) return takes;
+  if (minutes != 0 && !(minutes >= least && minutes <= most)) return takes;
   s.idle_minutes = minutes;
   return nullptr;
 }
@@ -140,10 +147,13 @@ constexpr OptionEntry options[] = {
     {"palette", 0, "WAY",
      "terminal (fade the terminal's own palette) or cells;\ndefault: auto, ask the terminal",
      set_palette},
-    {"door", 0, "DROPFILE", "run as a bulletin board's door for the caller\nits DOOR32.SYS names",
+    {"door", 0, "DROPFILE",
+     "run as a bulletin board's door for the caller its\nDOOR32.SYS, DOOR.SYS or DORINFOn.DEF "
+     "names",
      set_door},
     {"idle", 0, "MINUTES",
-     "end the run after MINUTES without a key (0: never);\ndefault: 10 in a door, never locally",
+     "end the run after MINUTES waiting for a key\n(0: never, else 0.05 to 1440);\ndefault: 10 in "
+     "a door, never locally",
      set_idle},
     {"log", 0, "FILE", "append a line on how the run went to FILE", set_log},
     {"window", 'w', nullptr, "show the screen in a window, as the VGA showed it", set_window},

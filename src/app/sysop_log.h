@@ -8,6 +8,8 @@
 // the run ended.
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <string>
 
@@ -24,9 +26,12 @@ struct RunRecord {
   int signal{0};  // for RunEnd::signal
 };
 
-// The line for `r`, ended by a newline. Control characters from the drop file are shown as
-// '?', so the log stays one line per run and safe to read in a terminal.
+// The line for `r`, ended by a newline. Control characters from the drop file (C1 ones
+// too, raw or as UTF-8) are shown as '?', so the log stays one line per run and safe to
+// read in a terminal.
 std::string sysop_log_line(const RunRecord& r);
-// Appends `line` to the file at `path` (created when missing) in one write, so that the
-// lines of callers on other nodes never mix with it. False when it could not be written.
-bool append_sysop_log(const char* path, const std::string& line);
+// Appends `line` to the file at `path` (created with `mode` under the umask when missing)
+// in one write, so that the lines of callers on other nodes never mix with it. Only a
+// regular file is written: nothing else (a FIFO nobody reads, a device) may hold the end of
+// a run up. False when it could not be written.
+bool append_sysop_log(const char* path, const std::string& line, mode_t mode = 0666);

@@ -19,4 +19,7 @@ class Backend {
   // arrived keys at the end of m.keys. May return early; callers loop.
   virtual void wait_input(Machine& m, std::int64_t deadline_us) = 0;
   virtual void beep() = 0;
+  // The program has asked for a key and none is queued: from now until one comes, the user
+  // keeps it waiting (a run's idle time is counted only from here).
+  virtual void waiting_for_key() {}
 };

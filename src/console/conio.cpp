@@ -179,6 +179,7 @@ int bioskey(int cmd) {
       if (m().keys.empty()) {
         Backend& b = console::backend();
         const bool spinning = p.empty_poll_generation == m().generation;
+        b.waiting_for_key();
         b.present(m());
         if (spinning) p.end_delay_chain();
         b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);

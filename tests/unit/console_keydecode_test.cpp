@@ -550,3 +550,38 @@ TEST(KeyDecode, RandomBytesAlwaysMakeProgress) {
 }
 
 }  // namespace
+
+// In doorway mode a board's terminal sends NUL and the PC's scan code for a key with no
+// character; the escape sequences of other clients still decode as ever.
+TEST(KeyDecode, DoorwayModeTakesTheScanCodeAfterANul) {
+  struct DoorwayCase {
+    std::string_view input;
+    bool final;
+    Decode result;
+    std::size_t length;
+    std::uint16_t code;
+  };
+  const DoorwayCase cases[] = {
+      {"\0K"sv, false, Decode::key, 2, 0x4B00},     // Left
+      {"\0Hx"sv, false, Decode::key, 2, 0x4800},    // Up, then more
+      {"\0;"sv, true, Decode::key, 2, 0x3B00},      // F1
+      {"\0\x2D"sv, false, Decode::key, 2, 0x2D00},  // Alt-X
+      {"\0\x86"sv, false, Decode::key, 2, 0x8600},  // F12
+      {"\0"sv, false, Decode::need_more, 0, 0},     // its scan code may follow
+      {"\0"sv, true, Decode::key, 1, 0x0300},       // alone at last: Ctrl-2
+      {"\0\0"sv, false, Decode::drop, 2, 0},        // no key has scan code 0
+      {"\x1b[D"sv, false, Decode::key, 3, 0x4B00},  // Left as a VT terminal sends it
+      {"a"sv, false, Decode::key, 1, 0x1E61},
+  };
+  for (const DoorwayCase& c : cases) {
+    SCOPED_TRACE(printable(c.input));
+    const Decoded d = keys::decode(bytes_of(c.input), false, c.final, true);
+    EXPECT_EQ(d.result, c.result);
+    EXPECT_EQ(d.length, c.length);
+    EXPECT_EQ(d.code, c.code) << std::hex << d.code;
+  }
+  // Without the mode, a NUL is Ctrl-2 and the byte after it a key of its own.
+  const Decoded plain = keys::decode(bytes_of("\0K"sv), false, false);
+  EXPECT_EQ(plain.length, 1u);
+  EXPECT_EQ(plain.code, 0x0300);
+}

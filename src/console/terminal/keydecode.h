@@ -39,6 +39,11 @@ constexpr std::size_t max_sequence_bytes = 64;
 // ESC and a key within the escape timeout is that key with Alt, as terminals send Meta: it
 // takes the PC's Alt code, or is dropped where the PC has none. Either way a key typed with
 // Alt never arrives as text, but for the space bar, which types a blank with Alt too.
-Decoded decode(std::span<const unsigned char> input, bool utf8, bool final);
+//
+// `doorway`: the terminal is in doorway mode, as a board's terminal can be, and sends the
+// PC's own scan code after a NUL for a key that has no character (NUL 0x4B is Left): the
+// two bytes are that key's BIOS code. A NUL with nothing after it, once nothing more is
+// coming, is Ctrl-2 as without the mode.
+Decoded decode(std::span<const unsigned char> input, bool utf8, bool final, bool doorway = false);
 
 }  // namespace keys

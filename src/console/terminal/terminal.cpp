@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,24 @@ class TerminalConsole final : public OpenConsole {
   }
 
   TerminalBackend& backend() { return backend_; }
+
+  // Whether the terminal answers a cursor position request, as only an ANSI one does. When
+  // it does not, the connection is given back untouched and standard error goes back to the
+  // board, unless it is the caller's connection (`out_fd`).
+  bool answers_as_ansi(int out_fd) {
+    // Long enough for a reply across a slow link; only callers whose board says ASCII wait.
+    constexpr int answer_timeout_ms = 1000;
+    if (backend_.answers_cursor_query(console::machine(), answer_timeout_ms)) return true;
+    backend_.release();
+    console::detach();
+    struct stat err {
+    }, caller{};
+    keep_stderr_closed_ =
+        saved_stderr_ < 0 || fstat(saved_stderr_, &err) != 0 ||
+        (fstat(out_fd, &caller) == 0 && err.st_dev == caller.st_dev && err.st_ino == caller.st_ino);
+    give_back_stderr();
+    return false;
+  }
 
   void limit(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms) override {
     const auto us = [](std::optional<std::int64_t> ms) {
@@ -119,10 +138,12 @@ std::unique_ptr<OpenConsole> open_terminal_console(const TerminalChoice& choice)
 }
 
 std::unique_ptr<OpenConsole> open_door_console(const DoorConnection& connection,
-                                               const TerminalChoice& choice) {
+                                               const TerminalChoice& choice, bool ask_ansi) {
   auto console = std::make_unique<TerminalConsole>(door_transport(connection),
                                                    choice.colours.value_or(ColourMode::bbs16),
                                                    choice.utf8.value_or(false), true);
+  console->backend().set_board_terminal();
   console->take_over(false);
+  if (ask_ansi && !console->answers_as_ansi(connection.out_fd)) return nullptr;
   return console;
 }

@@ -40,5 +40,12 @@ struct DoorConnection {
 // BBS terminals take them (ColourMode::bbs16). Standard input and output that are a tty are
 // taken as the terminal is. Standard error stays closed to the program until it ends: it may
 // be the caller's socket.
+//
+// `ask_ansi`: first ask the caller's terminal where its cursor is, as only an ANSI terminal
+// answers (keys typed meanwhile are kept). One that does not answer within a short time gets
+// nothing: the connection is left as it was found, standard error is the board's again
+// (unless it is the caller's connection), and nothing is returned, so that the caller can be
+// turned away.
 std::unique_ptr<OpenConsole> open_door_console(const DoorConnection& connection,
-                                               const TerminalChoice& choice = {});
+                                               const TerminalChoice& choice = {},
+                                               bool ask_ansi = false);

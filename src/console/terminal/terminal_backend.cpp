@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <regex>
 #include <span>
 
 #include "console/attribute.h"
@@ -35,6 +36,16 @@ constexpr std::int64_t foreground_recheck_us = 250'000;
 constexpr int last_screen_drain_ms = 500;
 // OSC 104: every palette entry back to the terminal's own colour.
 constexpr char reset_palette[] = "\x1b]104\x07";
+// A board's terminal in doorway mode, and out of it.
+constexpr char doorway_on[] = "\x1b[=255h";
+constexpr char doorway_off[] = "\x1b[=255l";
+// What a caller whose time has run out reads last.
+constexpr char time_up_line[] = "Your time is up.\r\n";
+// The PC's keyboard buffer holds 15 keys.
+constexpr std::size_t key_buffer_keys = 15;
+// The cursor position request, and the terminal's report: ESC [ row ; column R.
+constexpr char cursor_query[] = "\x1b[6n";
+const std::regex cursor_report("\x1b\\[[0-9]{1,4};[0-9]{1,4}R");
 
 struct Ready {
   bool input{false};
@@ -42,14 +53,18 @@ struct Ready {
 };
 
 // Waits for input on `in_fd`, for room to write on `out_fd` (-1: none wanted) or a signal
-// (`wake_fd` readable), at most `wait_us`.
-Ready wait_ready(int wake_fd, int in_fd, int out_fd, std::int64_t wait_us) {
-  pollfd p[3] = {{wake_fd, POLLIN, 0}, {in_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+// (`wake_fd` readable), at most `wait_us`. `hang_up_only`: on `in_fd`, only its other end
+// going away counts (the input itself is to be left unread).
+Ready wait_ready(int wake_fd, int in_fd, int out_fd, std::int64_t wait_us,
+                 bool hang_up_only = false) {
+  pollfd p[3] = {{wake_fd, POLLIN, 0},
+                 {in_fd, static_cast<short>(hang_up_only ? POLLRDHUP : POLLIN), 0},
+                 {out_fd, POLLOUT, 0}};
   const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
                     static_cast<long>(wait_us % 1'000'000) * 1000};
   const int r = ppoll(p, 3, &ts, nullptr);  // a negative descriptor is passed over
   if (r <= 0) return {};
-  return {(p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
+  return {(p[1].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0,
           (p[2].revents & (POLLOUT | POLLHUP | POLLERR)) != 0};
 }
 
@@ -62,6 +77,7 @@ struct FaultRestore {
   bool tty{false};
   volatile std::sig_atomic_t armed{0};
   volatile std::sig_atomic_t palette{0};  // the terminal's palette is in use
+  volatile std::sig_atomic_t doorway{0};  // the terminal is in doorway mode
 };
 FaultRestore fault_restore;
 
@@ -144,6 +160,10 @@ void TerminalBackend::on_fault(int sig) {
         ::write(fault_restore.out_fd, reset_palette, sizeof reset_palette - 1) < 0) {
       // As above.
     }
+    if (fault_restore.doorway &&
+        ::write(fault_restore.out_fd, doorway_off, sizeof doorway_off - 1) < 0) {
+      // As above.
+    }
     if (fault_restore.tty) tcsetattr(fault_restore.in_fd, TCSANOW, &fault_restore.mode);
     fault_restore.armed = 0;
   }
@@ -191,6 +211,33 @@ void TerminalBackend::probe_charset(Machine& m) {
   pending_ += typed;
   last_input_us_ = now_us();
   decode_pending(m, false);
+}
+
+void TerminalBackend::set_board_terminal() {
+  board_terminal_ = true;
+  renderer_.set_either_wrap(true);
+}
+
+bool TerminalBackend::answers_cursor_query(Machine& m, int timeout_ms) {
+  send(cursor_query);
+  const std::int64_t until = now_us() + std::int64_t{timeout_ms} * 1000;
+  bool answered = false;
+  for (std::int64_t now = now_us(); !gone_ && !input_ended_ && now < until; now = now_us()) {
+    if (wait_ready(wake_fd_, in_fd_, -1, until - now).input) {
+      const std::size_t before = pending_.size();
+      if (transport_.read(pending_) == IoStatus::closed) input_ended_ = true;
+      if (pending_.size() != before) last_input_us_ = now_us();
+    }
+    std::smatch report;
+    if (std::regex_search(pending_, report, cursor_report)) {
+      pending_.erase(static_cast<std::size_t>(report.position(0)),
+                     static_cast<std::size_t>(report.length(0)));
+      answered = true;
+      break;
+    }
+  }
+  decode_pending(m, false);
+  return answered;
 }
 
 std::int64_t TerminalBackend::now_us() {
@@ -300,7 +347,7 @@ void TerminalBackend::show_size_notice() {
 void TerminalBackend::wait_for_size(Machine& m) {
   show_size_notice();
   while (!size_ok_) {
-    if (wait_ready(wake_fd_, away_ ? -1 : in_fd_, -1, size_recheck_ms * 1000).input)
+    if (wait_ready(wake_fd_, input_to_wait_on(m), -1, size_recheck_ms * 1000).input)
       read_input(m);  // type-ahead is kept
     end_if_ended();
     const int old_columns = columns_, old_rows = rows_;
@@ -317,6 +364,8 @@ void TerminalBackend::repaint_all() {
 }
 
 void TerminalBackend::present(const Machine& m) {
+  // A caller whose time is up sees nothing more, the first screen included.
+  check_limits();
   service_signals();
   if (!size_ok_) return;  // the notice stays up; the next wait holds the run until it fits
   draw(m);
@@ -328,8 +377,14 @@ void TerminalBackend::draw(const Machine& m) {
   // holds every change since, once.
   if (transport_.output_pending()) return;
   std::string out;
+  if (board_terminal_ && !doorway_on_) {
+    out += doorway_on;
+    doorway_on_ = true;
+    fault_restore.doorway = 1;
+  }
   renderer_.render(m, out);
   shown_generation_ = m.generation;
+  drawn_once_ = true;
   if (!out.empty()) write_all(out);
 }
 
@@ -365,8 +420,22 @@ void TerminalBackend::check_limits() {
   const std::int64_t now = now_us();
   if (run_limit_us_ && now >= *run_limit_us_)
     end_run(RunEnd::time);
-  else if (idle_limit_us_ && now - last_input_us_ >= *idle_limit_us_)
+  else if (idle_limit_us_ && idle_since_us_ && now - *idle_since_us_ >= *idle_limit_us_)
     end_run(RunEnd::idle);
+}
+
+void TerminalBackend::waiting_for_key() {
+  if (!idle_since_us_) idle_since_us_ = now_us();
+}
+
+bool TerminalBackend::has_room(const Machine& m) {
+  return m.keys.size() < key_buffer_keys;
+}
+
+int TerminalBackend::input_to_wait_on(const Machine& m) const {
+  // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
+  // keys are read once the terminal is the program's again.
+  return away_ || input_ended_ || !has_room(m) ? -1 : in_fd_;
 }
 
 void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
@@ -378,21 +447,34 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   }
   // A resume or a resize since the last present shows at once, not at the next key.
   draw(m);
+  // Keys held back while the buffer was full go in first, now that it has room.
+  if (!pending_.empty() && has_room(m)) {
+    const std::size_t before = m.keys.size();
+    decode_pending(m, false);
+    if (m.keys.size() != before) return;
+  }
   const std::int64_t now = now_us();
   std::int64_t until = deadline_us;
-  if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
+  const int input = input_to_wait_on(m);
+  if (!pending_.empty() && input >= 0) until = std::min(until, last_input_us_ + escape_timeout_us);
   if (away_) until = std::min(until, now + foreground_recheck_us);
   if (run_limit_us_) until = std::min(until, *run_limit_us_);
-  if (idle_limit_us_) until = std::min(until, last_input_us_ + *idle_limit_us_);
+  if (idle_limit_us_ && idle_since_us_) until = std::min(until, *idle_since_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
-  // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
-  // keys are read once the terminal is the program's again.
-  const Ready ready = wait_ready(wake_fd_, away_ ? -1 : in_fd_,
-                                 transport_.output_pending() ? out_fd_ : -1, wait_us);
+  const bool full = !away_ && !input_ended_ && !has_room(m);
+  const Ready ready = wait_ready(wake_fd_, full ? in_fd_ : input,
+                                 transport_.output_pending() ? out_fd_ : -1, wait_us, full);
   if (ready.output && transport_.flush() == IoStatus::closed) hang_up();
-  if (ready.input) {
+  if (full) {
+    // The input is left unread, but a caller who has gone is noticed all the same: a reset,
+    // a hang-up (a close shows only once what he sent before it has been read).
+    if (ready.input) {
+      input_ended_ = true;
+      end_run(RunEnd::hang_up);
+    }
+  } else if (ready.input) {
     read_input(m);
-  } else if (!pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
+  } else if (input >= 0 && !pending_.empty() && now_us() - last_input_us_ >= escape_timeout_us) {
     decode_pending(m, true);
   }
   check_limits();
@@ -406,22 +488,31 @@ void TerminalBackend::read_input(Machine& m) {
     away_ = true;
     return;
   }
+  if (input_ended_ || !has_room(m)) return;
   const std::size_t before = pending_.size();
   if (transport_.read(pending_) == IoStatus::closed) {
-    hang_up();
+    // The other end sends no more; it may still read (a connection shut for writing only),
+    // so the run ends as at a hang-up, but the last screen and the way back still go out.
+    input_ended_ = true;
+    end_run(RunEnd::hang_up);
     return;
   }
   if (pending_.size() == before) return;  // nothing, or only the connection's own commands
   last_input_us_ = now_us();
+  idle_since_us_.reset();
   decode_pending(m, false);
 }
 
 void TerminalBackend::decode_pending(Machine& m, bool final) {
-  while (!pending_.empty()) {
+  while (!pending_.empty() && has_room(m)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(pending_.data());
-    const keys::Decoded d = keys::decode(std::span(bytes, pending_.size()), utf8_, final);
+    const keys::Decoded d =
+        keys::decode(std::span(bytes, pending_.size()), utf8_, final, board_terminal_);
     if (d.result == keys::Decode::need_more) break;
-    if (d.result == keys::Decode::key) m.keys.push_back(d.code);
+    if (d.result == keys::Decode::key) {
+      m.keys.push_back(d.code);
+      idle_since_us_.reset();  // a key has come: the wait for one is over
+    }
     pending_.erase(0, std::max<std::size_t>(1, d.length));
   }
 }
@@ -438,7 +529,11 @@ void TerminalBackend::leave_screen(const Machine* m) {
     // A caller still taking an earlier frame has it first, so that the last one is drawn.
     if (transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
   }
-  if (!gone_) {
+  const bool time_up = ended_ && ended_->why == RunEnd::time;
+  if (!gone_ && board_terminal_ && !drawn_once_) {
+    // A caller turned away before his first screen (no time left) gets one plain line.
+    if (time_up) send(time_up_line);
+  } else if (!gone_) {
     if (m && size_ok_) draw(*m);
     // The prompt goes on the first line below everything that shows.
     int row = 1;
@@ -464,6 +559,12 @@ void TerminalBackend::leave_screen(const Machine* m) {
       out += reset_palette;  // OSC 104: its own colours back
       renderer_.forget_palette();
     }
+    if (doorway_on_) {
+      out += doorway_off;
+      doorway_on_ = false;
+      fault_restore.doorway = 0;
+    }
+    if (time_up) out += time_up_line;
     // Sent from the background too: the shell that holds the terminal gets it back clean.
     send(out);
     if (!gone_ && transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
@@ -480,4 +581,13 @@ void TerminalBackend::restore(const Machine& m) {
   leaving_ = true;
   run_signals::set_wake(nullptr, nullptr);
   leave_screen(&m);
+}
+
+void TerminalBackend::release() {
+  restored_ = true;
+  leaving_ = true;
+  run_signals::set_wake(nullptr, nullptr);
+  transport_.close();
+  fault_restore.armed = 0;
+  raw_ = false;
 }

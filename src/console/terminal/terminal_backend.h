@@ -30,9 +30,19 @@ class TerminalBackend final : public Backend {
   // it takes palette changes; else in cells as before. Keys typed meanwhile are queued in
   // `m`. Call once in raw mode, before the first screen.
   void choose_palette(Machine& m, std::optional<bool> palette);
+  // A board's caller: his terminal is 80 columns wide and may wrap the moment the last
+  // column is written; it is put in doorway mode with the first screen (and taken out of it
+  // at every end), so that keys without a character come as NUL and the PC's scan code.
+  void set_board_terminal();
+  // Asks the terminal where its cursor is, as only an ANSI terminal answers: true when it
+  // does within `timeout_ms`. Keys typed meanwhile are queued in `m`.
+  bool answers_cursor_query(Machine& m, int timeout_ms);
   // Shows the last screen, puts the prompt on a fresh line, gives the terminal its mode,
   // cursor and colours back. Harmless when called twice.
   void restore(const Machine& m);
+  // Gives the connection back as it was found without sending anything more: for a caller
+  // turned away before the first screen.
+  void release();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -43,6 +53,7 @@ class TerminalBackend final : public Backend {
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
+  void waiting_for_key() override;
 
   // Routes a fault of the program's own (a bad access, an abort) to a handler that gives
   // the terminal its mode back at once and then lets the signal end the process.
@@ -74,6 +85,12 @@ class TerminalBackend final : public Backend {
   // Forgets what the terminal shows: the next present draws every cell.
   void repaint_all();
   void read_input(Machine& m);
+  // Whether the PC's keyboard buffer has room for another key; while it has none, the input
+  // is left unread, so that a connection holds back whatever more is sent.
+  static bool has_room(const Machine& m);
+  // The descriptor to wait on for input: none while the buffer is full, the input has ended
+  // or the process is in the background.
+  int input_to_wait_on(const Machine& m) const;
   void decode_pending(Machine& m, bool final);
   void leave_screen(const Machine* m);
   void hang_up();
@@ -101,6 +118,12 @@ class TerminalBackend final : public Backend {
   std::uint64_t shown_generation_{~0ull};
   std::string pending_{};  // input bytes not yet decoded
   std::int64_t last_input_us_{0};
+  // Since when the program has waited for a key that has not come; nothing while it has not.
+  std::optional<std::int64_t> idle_since_us_{};
+  bool input_ended_{false};  // the other end sends no more, but may still read
+  bool board_terminal_{false};
+  bool doorway_on_{false};
+  bool drawn_once_{false};
   std::optional<std::int64_t> run_limit_us_{};
   std::optional<std::int64_t> idle_limit_us_{};
 };
