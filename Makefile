@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # make build   - install what the tests need (Debian), build everything
 # make run     - install what building needs (Debian), build the program alone, run it
 #                (with the options in ARGS: make run ARGS=--mute)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drop file a bulletin board writes before it starts the door: DOOR32.SYS, eleven lines
 // telling how the caller is connected and who he is.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BIOS key codes: scan code in the high byte, character in the low. The first three are the
 // keys the program acts on; the others are keys it reads and passes over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What shows the machine and feeds it keys and time: the terminal (the product) or the
 // virtual backend of the tests.
 #pragma once

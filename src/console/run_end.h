@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a run ends: the program's own way (its farewell), or from outside.
 #pragma once
 

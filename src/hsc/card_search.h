@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the next card search is to find nothing, as on a PC without an FM card. The
 // program's own answer (card_search.cpp) is always no. It is a weak definition, so that a
 // build linking an answer of its own replaces it: the tests do, to run the no-card path on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # kyxapp as a command, with no terminal at all: what each command line prints, on which
 # stream, and its exit status. Bad usage is told before the terminal is looked at (status 2,
 # not the 1 of a missing terminal).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # An installation into a DESTDIR holds the program, its manual page and its README, and
 # nothing else; the installed program runs from there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The manual page: groff formats it without a single warning, and it documents every option
 # --help lists, and every variable of --help's environment.
 set -euo pipefail

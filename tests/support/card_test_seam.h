@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes the next card search find nothing, as on a PC without an FM card, so the program's
 // no-card path can be run on a machine where the emulated card is always there. Linking
 // this replaces the program's own answer in hsc/card_search.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A model of the terminal on the far side of the renderer, for tests: it takes the bytes the
 // renderer writes (positions, moves forward, CR, LF, SGR colours in every mode, erase, glyphs, OSC
 // 4 palette changes) and keeps the 80 x 25 cells it would show and its 16-colour palette, so that a

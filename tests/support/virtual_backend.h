@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual console of the tests: a clock that only moves when the program waits, keys
 // from a script, and a record of every character written and every delay asked for.
 #pragma once

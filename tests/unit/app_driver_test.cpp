@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's whole sequence on the virtual console, each run in a child process since
 // every run ends the process.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal input bytes -> PC BIOS key codes (scan code << 8 | character, as int 16h function 0
 // returns them, US layout). A pure function over bytes, so the terminal backend only buffers
 // input, calls decode, and queues what it answers.
