@@ -31,6 +31,7 @@ if [ -z "$packages" ]; then
   packages=$WORK/packages
   bash "$SOURCE_DIR/tools/build-debian-packages.sh" "$packages" "${JOBS:-2}" > /dev/null
 fi
+packages=$(cd "$packages" && pwd)
 version=$(dpkg-parsechangelog -l "$SOURCE_DIR/debian/changelog" -S Version)
 dsc=$packages/kyxapp_$version.dsc
 deb=$(ls "$packages"/kyxapp_"$version"_*.deb)
