@@ -77,8 +77,9 @@ readelf -S "$program" | grep -qE '\.debug_|\.symtab' && fail "the installed kyxa
 for file in usr/share/man/man1/kyxapp.1.gz usr/share/doc/kyxapp/copyright usr/share/doc/kyxapp/README.md.gz; do
   [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
-cmp -s "$root/usr/share/doc/kyxapp/copyright" "$SOURCE_DIR/debian/copyright" ||
-  fail "the installed copyright is not debian/copyright"
+tar -xOf "$packages/kyxapp_$version.tar.xz" "kyxapp-$version/debian/copyright" |
+  cmp -s - "$root/usr/share/doc/kyxapp/copyright" ||
+  fail "the installed copyright is not the source package's debian/copyright"
 dpkg_here --purge kyxapp > "$WORK/dpkg" 2>&1 || fail "dpkg --purge: $(cat "$WORK/dpkg")"
 left=$(cd "$root" && find . -path ./var -prune -o -print | grep -vx '\.' || true)
 [ -z "$left" ] || fail "purging leaves behind: $left"
