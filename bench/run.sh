@@ -26,7 +26,7 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh; do
+for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh window_signal.sh; do
   echo "running $b" >&2
   case $b in
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
