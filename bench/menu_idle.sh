@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: what the program costs while it waits at the menu, with the tune playing
 # through SDL's disk driver (into /dev/null; the environment's SDL_AUDIODRIVER, if set,
 # instead), and what it writes to the terminal. The program runs with the options in ARGS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Playback cost, as a share of one core, side by side in one run (the programs take turns),
 # medians of RUNS (default 5) runs:
 #  - adplay with its Nuked OPL emulator rendering the module to disk as fast as it can (one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every benchmark against the build in $1 (default: build) and prints one table.
 # With a baseline ($2, or BASELINE=... from make), each figure is also measured on that
 # build, side by side in the same run: a build directory, or a commit of this repository,

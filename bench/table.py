@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints the benchmarks' rows as one table. Each row on stdin is tab-separated:
 
     figure, ours, baseline, adplay, goal

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A small terminal screen for the benchmarks: it follows the escape sequences the program
 writes (cursor positions and moves, SGR colours in every mode, erase, OSC 4 palette
 changes and OSC 104, cursor shape and visibility) on an 80 x 25 grid of cells, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window_fade: the farewell's palette fade in the window, frame by frame. Opens the window
 // (on $DISPLAY, or SDL's offscreen driver when SDL_VIDEODRIVER=offscreen), shows the
 // background screen and the status bar, and runs FadeOutPalette(1) RUNS times (default 5),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: what the window costs while the show waits, on a virtual X display (Xvfb).
 #  - at the menu (no cursor, nothing blinks: nothing to redraw) and in the first field of a
 #    form (the cursor blinks: one cell redrawn every 8 frames);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: how soon the window ends after SIGTERM, at the menu, on a virtual X display
 # (Xvfb): from the kill to the process gone, in milliseconds, the median of RUNS (default 7).
 # With a second build directory, the same on that build, side by side. One tab-separated row

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that one target needs, when any is missing:
 #   tools/install-deps.sh run|test|bench|deb   (default: test)
 # Every target needs what building the program needs; the others add their own tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An answer file: created in the current directory (an existing one is emptied), written
 // line by line in text mode (every LF stored as CR LF), each line handed to the system as
 // soon as it is written, so that an interrupted run keeps every answer given so far. A

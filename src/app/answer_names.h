@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Answer files from many callers in one directory: a board runs the door on several nodes at
 // once, so a door never replaces an existing answer file. Each run takes the first free name
 // of coder.app, coder-2.app, coder-3.app, ... and creates it exclusively, so that two runs

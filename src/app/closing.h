@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The last two screens: the instructions after a form, and the farewell.
 #pragma once
 

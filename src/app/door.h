@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program as a bulletin board's door: the caller its drop file names, his connection as
 // the console, his limits, and the sysop's record of the run.
 #pragma once

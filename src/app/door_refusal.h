@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning a caller away before anything is shown: the board's drop file names a line the
 // door cannot use, or a terminal that cannot show it, or it cannot be read at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The whole run, once, straight through: blank screen, tune, status bar, intro, menu, then

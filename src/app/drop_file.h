@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drop file a bulletin board writes before it starts the door, telling how the caller is
 // connected and who he is. Three formats, told apart by the file's name (in either case):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys the program acts on, as bioskey(0) gives them (scan code in the high byte,
 // character in the low), and keys that the tests type to show that it passes over the rest,
 // as the keyboard gives them. All of them come from the PC's key table.

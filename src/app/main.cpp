@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // kyxapp: the KyX Application Generator.
 #include <csignal>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The trade menu: five items in a box, a highlight moved with Up and Down, Enter to choose.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
 
 #include <getopt.h>
@@ -301,7 +302,14 @@ std::string usage_text() {
   return text + usage_tail;
 }
 
+// The GNU form: a first line whose last word is the version, for scripts to read, then who
+// holds the copyright, the licence and the absence of warranty.
 std::string version_text() {
   return "kyxapp " KYXAPP_VERSION
-         "\nThe KyX Application Generator: the membership application of the art group KyX\n";
+         "\n"
+         "Copyright (C) 2026 KyX Application Generator team\n"
+         "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sysop's record of the door's callers: one line per run, appended when the run ends.
 //
 //   2026-12-23 03:57:34<TAB>node 3<TAB>Pixel Pusher<TAB>coder<TAB>coder-2.app<TAB>done

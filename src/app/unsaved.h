@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Telling the applicant that his answers did not reach their file, and showing them to him,
 // so that nothing he typed is lost without a word.
 #pragma once

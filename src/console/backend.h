@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What shows the machine and feeds it keys and time: the terminal, the window, or the
 // virtual backend of the tests. A backend sees the machine only where the program waits:
 // what changed shows at the next present, and every wait arrives as a deadline.

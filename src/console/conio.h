@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conio-style text console: screen, text window, colours, cursor, keyboard and delay,
 // with their DOS meaning. Positions are 1-based (column, row); except in window() and
 // puttext() they are relative to the current text window.

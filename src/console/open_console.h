@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A backend opened for the run and made the active console: the terminal, a caller's
 // connection or the window. main owns it from the start of the run to its end, and giving it
 // back is one step of the run's teardown.

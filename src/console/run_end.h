@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a run ends: the program's own way (its farewell), or from outside. Every end is a
 // RunEnded value thrown from where it is found (a console's wait, the farewell, the card
 // search, a refusal) and caught in main, which gives everything back in one order and

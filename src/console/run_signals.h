@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's asynchronous signals, in one place. They are blocked in every thread of the
 // process (main blocks them first, before any thread exists, and every thread it or a
 // library starts inherits the mask), and one receiver thread takes them with sigwaitinfo,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/fm_card.h"
 
 #include <adplug/opl.h>

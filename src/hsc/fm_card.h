@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM card: one emulated OPL chip (our build of Nuked OPL3) and the card's output
 // gain, which the fade lowers in 63rds. The chip never reads a clock: whoever owns the card
 // asks it for samples, and register writes take effect at the sample where they are made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background music: the built-in tune SPACE on the FM card, from the first screen to
 // the last.
 #pragma once

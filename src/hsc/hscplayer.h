@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HSCPLAYER: the player layer, one entry point with a function code, as the program's FM
 // music kit offers it. The card is an emulated OPL chip; the tune plays in the background,
 // its ticks counted in samples inside the audio device's callback, or, where no device

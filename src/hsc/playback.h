@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune's playback on the FM card, driven by samples: the host asks for audio, and the
 // player's ticks run at their exact sample inside that request. The live player feeds it
 // from the audio device (or, with no device, runs its ticks unheard); tests and tools call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/silent_ticker.h"
 
 #include <chrono>

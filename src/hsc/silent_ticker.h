@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tick where no audio device takes the sound: a thread that sleeps to absolute tick
 // deadlines (tick k at start + k / tick_hz, so sleeping late never adds up) and runs one
 // tick at each. It synthesises nothing, so a silent run costs next to no CPU.

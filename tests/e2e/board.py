@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Plays a bulletin board for the door's end-to-end tests.
 
 Listens on a loopback TCP port, answers each caller as a telnet board does (it asks the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A caller that sees the exact bytes: connects to the board, plays a script, and keeps
 everything the door sends.
 

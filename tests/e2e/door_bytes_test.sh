@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What a caller's terminal receives, byte for byte: code page 437 and the board's 16 colours,
 # 0xFF doubled, the terminal given back at the end; the same through a stdio door, whose
 # stderr is the caller's socket too; and the callers the door refuses.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Runs a program and records how its process ended, as a shell's wait sees it.
 
   ended.py OUTFILE PROGRAM [ARGS...]

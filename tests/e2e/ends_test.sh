@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every way a run ends, in the terminal, in a door and in the window: the status, how the
 # process ended (by the signal that ended the run, so that a shell or make sees the
 # interrupt, or by its own exit), the terminal or the caller's connection given back, and

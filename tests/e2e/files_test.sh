@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the answers are written to: never a standard stream the program was started without,
 # and never the target of a symbolic link planted in the answer file's place.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared steps of the end-to-end tests: the real program in a tmux pane of 80 x 25.
 # Each test sources this file; KYXAPP names the binary (ctest sets it).
 set -euo pipefail

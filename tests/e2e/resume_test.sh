@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A resume repaints once: after Ctrl-Z and fg, and after a stop and continue sent from
 # outside, the screen is sent again exactly one time, whatever order the process sees its
 # own stop, the shell's continue and the terminal coming back in.

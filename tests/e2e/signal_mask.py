@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Which threads of a process can have the run's signals delivered to them.
 
   signal_mask.py PID

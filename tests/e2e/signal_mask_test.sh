@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The run's asynchronous signals reach one thread of the program, its receiver: with the tune
 # playing through a sound output, in the terminal and in the window, every other thread blocks
 # SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH. (The kernel shows the receiver's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every end of a run gives the terminal back: Ctrl-C, SIGTERM, SIGHUP and every other
 # signal that ends a process, with the statuses shells expect; a file size limit is an
 # unwritable answer file; Ctrl-Z suspends and the screen comes back on resume, and a run

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads a screenshot of the window (an XWD file, as `xwd -id WINDOW` writes it) and reads
 the VGA text screen back out of its pixels, cell by cell, with the program's own font.
 

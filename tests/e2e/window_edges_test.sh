@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's edges: refused clearly without a display; closing the window is a hang-up
 # that keeps every answer given; SIGTERM ends the run as in the terminal; the last screen
 # stays until the window is closed (status 0) or a signal comes.

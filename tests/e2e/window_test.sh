@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A whole run in the window, as an applicant makes it: the menu and the status bar in their
 # colours, the coder form filled in by keys (UTF-8 typed, code page 437 stored) and its file
 # byte for byte, the instructions, a key, the fade as palette frames over the unchanged

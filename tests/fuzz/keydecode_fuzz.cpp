@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer harness for the key decoder, built with -DKYX_FUZZ=ON by clang:
 //   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKYX_FUZZ=ON
 //   cmake --build build-fuzz --target keydecode_fuzz

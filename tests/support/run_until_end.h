@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a piece of the show that must end the run, and answers how it ended: the show ends a
 // run by throwing RunEnded to main, which the tests stand in for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A model of the terminal on the far side of the renderer, for tests: it takes the bytes the
 // renderer writes (positions, moves forward and back, CR, LF, SGR colours in every mode, erases
 // of the screen and of the line, inserted blanks, glyphs, OSC 4 palette changes) and keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual console of the tests: a clock that only moves when the program waits, keys
 // from a script, and a record of what the screen showed. Like the product's backends it
 // sees the machine only where the program waits: at each present it compares the cells and

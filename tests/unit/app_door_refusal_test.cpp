@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A caller the door cannot serve: told in one line where his connection is known, the board
 // told on stderr, and the door gone with status 2 before anything is shown.
 #include <gmock/gmock.h>

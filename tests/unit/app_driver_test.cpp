@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's whole sequence on the virtual console, each run to its end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the board's drop file, DOOR32.SYS, DOOR.SYS or DORINFOn.DEF: what the door takes
 // from it, and what it refuses.
 #include <gtest/gtest.h>

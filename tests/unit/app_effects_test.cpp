@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timed text effects: what they write, in which colours, where, and how long they wait.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four forms: their screens over the background, their fields, and their answer files
 // byte for byte.
 #include <gtest/gtest.h>

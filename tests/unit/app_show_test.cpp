@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dial-in intro, the closing instructions and the farewell, on the virtual console.
 #include <gtest/gtest.h>
 

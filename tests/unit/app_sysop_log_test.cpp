@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sysop's log: one line per caller's run, appended whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>

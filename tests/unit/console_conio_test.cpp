@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conio calls on the virtual console: cursor movement, wrapping, scrolling, clipping,
 // colours, the keyboard and line input.
 #include <gtest/gtest.h>

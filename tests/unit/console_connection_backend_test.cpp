@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal backend over a board's connection: a caller who stops reading never holds
 // the show up, and when he reads again he gets the screen as it is now, once.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal is sent: every cell once, then only what changed; colours through the
 // DAC; the cursor and its shape.
 #include <gtest/gtest.h>

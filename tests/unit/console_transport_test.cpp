@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two ways the terminal backend reaches the other end: a board's connection (a socket
 // or pipes, non-blocking, telnet framed) and the controlling terminal (its mode and size).
 #include <fcntl.h>

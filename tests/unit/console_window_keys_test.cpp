@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keyboard: SDL's key and text events become the BIOS codes a PC gives.
 #include <gtest/gtest.h>
 

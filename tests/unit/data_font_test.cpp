@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's font: the converter reads PSF1 and PSF2 console fonts through their Unicode
 // tables into code page 437 order, refuses fonts it cannot use, and the built-in table draws
 // the PC's block and line glyphs where the screen expects them.

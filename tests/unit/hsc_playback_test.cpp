@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offline renders through the playback code that the live player runs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player layer and the program's routines, live: the card search, the no-card exit, and
 // a real playback through SDL's disk output.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette routines over the virtual DAC and retrace.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console in a window, rendered by SDL's offscreen video driver and read back pixel by
 // pixel from the window's surface: the status bar's colours, a DAC write, the cursor,
 // redrawing only what blinks, keys, full screen, scaling and the hang-up of a closed window.

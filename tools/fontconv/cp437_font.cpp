@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "fontconv/cp437_font.h"
 
 #include <cstdio>

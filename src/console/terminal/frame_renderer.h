@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the machine's screen into terminal output: a front buffer of what the terminal
 // shows, diffed against the screen at every present, so that only cells the terminal would
 // show differently are sent (colours compared as the terminal rounds them), and an escape

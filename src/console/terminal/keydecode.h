@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal input bytes -> PC BIOS key codes (scan code << 8 | character, as the keyboard
 // buffers them and int 16h function 10h returns them, US layout; console/pc_keys.h has them
 // all). A pure function over bytes, so the terminal backend only buffers input, calls decode,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's hold on the terminal: taken once at the start, given back at the end.
 #include "console/terminal/terminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The product's console backend: a terminal, over a transport that is either the controlling
 // tty in raw mode or a board's connection (a socket or pipes, always 80 x 25).
 #pragma once

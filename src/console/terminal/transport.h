@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal backend talks through: the bytes in and out, and what the other end is.
 // Two kinds: the controlling terminal (a tty, with its mode, its window size and job
 // control), and a connection that a bulletin board hands the program (a socket, or pipes on

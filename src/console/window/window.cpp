@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's window: opened once at the start, closed at the end.
 #include "console/window/window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console shown as the VGA showed it: an SDL2 window holding the 720 x 400 picture of the
 // text mode, scaled by a whole number with no smoothing, keys from SDL's events as the PC's
 // BIOS codes.

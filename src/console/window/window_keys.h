@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard of the window: SDL's key and text events -> PC BIOS key codes (scan code << 8
 // | character, as the keyboard buffers them and int 16h function 10h gives them), the way the
 // PC's keyboard and BIOS make them, from the PC's own table (console/pc_keys.h).
