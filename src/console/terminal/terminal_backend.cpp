@@ -28,6 +28,14 @@ constexpr int size_recheck_ms = 250;
 // foreground: `fg` of a job that is running sends it no signal.
 constexpr std::int64_t foreground_recheck_us = 250'000;
 
+// A frame waits while the way out still holds more than this of the frames before it, and
+// then holds every change since, once: a slow line shows fewer steps of a fade, on time,
+// rather than every step late. The allowance keeps a local terminal that reads a little
+// behind from losing steps it would show in time.
+constexpr std::size_t wire_allowance_bytes = 256;
+// While a frame waits for the line, how often to look whether it can go: a display frame.
+constexpr std::int64_t wire_recheck_us = 14'000;
+
 // For a door, each of the last writes to a caller who no longer reads (what an earlier
 // frame left, then the last screen) is given up after this long.
 constexpr int last_screen_drain_ms = 500;
@@ -363,13 +371,21 @@ void TerminalBackend::present(const Machine& m) {
 
 void TerminalBackend::draw(const Machine& m) {
   if (gone_ || away_ || m.generation == shown_generation_) return;
-  // A caller still taking the last frame gets the next one when he has it all: then it
-  // holds every change since, once.
-  if (transport_.output_pending()) return;
+  if (line_busy()) return;
   std::string out;
   renderer_.render(m, out);
   shown_generation_ = m.generation;
   if (!out.empty()) write_all(out);
+}
+
+bool TerminalBackend::line_busy() const {
+  // A caller still taking the earlier frames gets the next one when he has nearly all of
+  // them: then it holds every change since, once.
+  return transport_.output_pending() || transport_.unsent_bytes() > wire_allowance_bytes;
+}
+
+bool TerminalBackend::frame_held(const Machine& m) const {
+  return !gone_ && !away_ && size_ok_ && m.generation != shown_generation_;
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
@@ -420,6 +436,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   std::int64_t until = deadline_us;
   if (!pending_.empty()) until = std::min(until, last_input_us_ + escape_timeout_us);
   if (away_) until = std::min(until, now + foreground_recheck_us);
+  // The screen as it is now goes out as soon as the line has taken what came before.
+  if (frame_held(m)) until = std::min(until, now + wire_recheck_us);
   if (run_limit_us_) until = std::min(until, *run_limit_us_);
   if (idle_limit_us_) until = std::min(until, last_input_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);

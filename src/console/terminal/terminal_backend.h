@@ -60,6 +60,10 @@ class TerminalBackend final : public Backend {
   // After a stop: the terminal's raw mode again, if the process is in the foreground.
   void take_back();
   void draw(const Machine& m);
+  // The way out still holds too much of the frames already sent for another one to go.
+  bool line_busy() const;
+  // A change of the screen has not gone out yet (the line was busy).
+  bool frame_held(const Machine& m) const;
   // Writes `bytes`, unless the process is in the background.
   void write_all(const std::string& bytes);
   // Writes `bytes` wherever the process is: the way back to the shell's screen.

@@ -49,6 +49,10 @@ class Transport {
   // what the peer takes now.
   virtual IoStatus flush() = 0;
   bool output_pending() const { return !queued_.empty(); }
+  // Bytes handed over that have not left the machine yet: those kept here, and those the
+  // kernel still holds for the other end (a tty's output queue, a socket's unsent data, a
+  // pipe's contents). The show paces its frames by this.
+  std::size_t unsent_bytes() const;
   // At the end of the run: sends what is kept until all is gone, the other end goes, or
   // `timeout_ms` has passed.
   virtual IoStatus drain(int timeout_ms) = 0;
@@ -69,6 +73,8 @@ class Transport {
   IoStatus send_queued(int fd, bool socket);
 
   std::string queued_{};  // bytes for the other end that it has not taken yet
+  // The kernel's side of unsent_bytes(), for the output descriptor's kind.
+  virtual std::size_t kernel_unsent_bytes() const = 0;
 };
 
 // The controlling terminal on two descriptors (stdin and stdout).
@@ -92,6 +98,8 @@ class TtyTransport final : public Transport {
   const termios* saved_mode() const override { return saved_ ? &saved_mode_ : nullptr; }
 
  private:
+  std::size_t kernel_unsent_bytes() const override;
+
   int in_fd_;
   int out_fd_;
   termios saved_mode_{};
@@ -111,9 +119,12 @@ class ConnectionTransport final : public Transport {
   ConnectionTransport(int in_fd, int out_fd, Framing framing)
       : in_fd_(in_fd), out_fd_(out_fd), framing_(framing), filter_(framing == Framing::telnet) {}
 
-  // Makes both descriptors non-blocking, remembering their flags.
+  // Makes both descriptors non-blocking, remembering their flags. A socket's send buffer is
+  // made small, so that what the caller has not taken yet waits where unsent_bytes() sees
+  // it rather than in a buffer the kernel would grow to megabytes.
   bool open() override;
-  // Restores the descriptors' flags, so the board gets them back as it gave them.
+  // Restores the descriptors' flags and the socket's send buffer, so the board gets them
+  // back as it gave them.
   void close() override;
   int input_fd() const override { return in_fd_; }
   int output_fd() const override { return out_fd_; }
@@ -125,11 +136,15 @@ class ConnectionTransport final : public Transport {
   bool is_terminal() const override { return false; }
 
  private:
+  std::size_t kernel_unsent_bytes() const override;
+
   int in_fd_;
   int out_fd_;
   Framing framing_;
   telnet::InputFilter filter_;
   bool socket_{false};
+  bool tcp_{false};
+  int saved_send_buffer_{-1};  // the socket's send buffer as open() found it, in bytes
   int saved_in_flags_{-1};
   int saved_out_flags_{-1};
   bool closed_{false};
