@@ -7,7 +7,7 @@
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
-#include "hsc/silent_ticker.h"
+#include "hsc/unheard_clock.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::uint16_t emulated_card_port = 0x388;
 struct Player {
   hsc::Playback playback;
   hsc::AudioOutput audio;
-  hsc::SilentTicker ticker;
+  hsc::UnheardClock unheard;    // where no output opened
   std::uint16_t card_port = 0;  // 0 until a card is found
 };
 
@@ -32,8 +32,11 @@ void fill_from_playback(void* context, std::int16_t* stereo, std::size_t frames)
   static_cast<hsc::Playback*>(context)->render({stereo, frames * hsc::channels});
 }
 
-void tick_unheard(void* context) {
-  static_cast<hsc::Playback*>(context)->run_next_tick_unheard();
+// An unheard tune's ticks are run when the player layer is asked anything: a fade or a stop
+// then comes between the ticks it would come between live.
+void catch_up_unheard() {
+  Player& p = player();
+  p.unheard.catch_up(p.playback, hsc::UnheardClock::Clock::now());
 }
 
 bool detect(std::uint16_t base_port) {
@@ -51,7 +54,7 @@ void stop() {
   Player& p = player();
   if (!p.playback.playing()) return;
   p.audio.close();
-  p.ticker.stop();
+  p.unheard.stop();
   p.playback.stop();
 }
 
@@ -61,7 +64,8 @@ bool start(const unsigned char* module) {
   if (p.card_port == 0 || module == nullptr) return false;
   if (!p.playback.start(std::span(module, hsc::module_size(module)))) return false;
   if (!p.audio.open(hsc::sample_rate_hz, fill_from_playback, &p.playback)) {
-    p.ticker.start(tick_unheard, &p.playback);
+    p.unheard.start(hsc::UnheardClock::Clock::now());
+    catch_up_unheard();  // the first tick, due at once
   }
   return true;
 }
@@ -70,6 +74,7 @@ bool start(const unsigned char* module) {
 
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,
                std::uint16_t base_port) {
+  catch_up_unheard();
   switch (code) {
     case HscCode::HSC_DETECT:
       return detect(base_port);
