@@ -17,7 +17,7 @@ inline constexpr double door_idle_minutes = 10;
 DropFile read_drop_file_or_refuse(const char* path);
 
 // The console a caller's connection gives: his socket with telnet framing, or standard
-// input and output.
+// input and output, and how fast his line is where the drop file's rate tells.
 DoorConnection connection_of(const DropFile& f);
 
 // Where a run's line goes when the process ends, however it ends; `caller` is nothing for

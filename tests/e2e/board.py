@@ -30,7 +30,7 @@ def drop_file(args, node, handle):
     lines = [
         str(args.comm),
         str(handle),
-        "115200",
+        str(args.baud),
         "KyX Test Board 1.0",
         str(node),
         "Test Caller %d" % node,
@@ -101,6 +101,7 @@ def main():
     p.add_argument("--comm", type=int, default=2, choices=(0, 1, 2), help="comm type")
     p.add_argument("--minutes", type=int, default=60, help="the caller's minutes left")
     p.add_argument("--emulation", type=int, default=1)
+    p.add_argument("--baud", default="115200", help="the caller's rate, as the drop file gives it")
     p.add_argument("--handle", default="Caller {node}", help="the caller's handle")
     p.add_argument("--negotiate", type=float, default=0.5,
                    help="seconds to read the client's answers; 0: no negotiation")

@@ -8,8 +8,9 @@ as he sees it.
 
 Prints one line: "title_ms T fade_ms F bytes B", where T runs from his Enter to the
 farewell title's first letter on his screen, F from the first byte after his Enter (the
-fade's first step) to that letter, and B counts the bytes in between. OUTFILE, if given,
-keeps every byte he was sent. Ends with status 1 when something does not show within 90 s.
+fade's first step) to that letter, and B counts the bytes in between. He then reads on at
+his rate until the door hangs up. OUTFILE, if given, keeps every byte he was sent, and
+OUTFILE.screen his last screen. Ends with status 1 when something does not show within 90 s.
 """
 import os
 import socket
@@ -67,12 +68,14 @@ class Line:
     def until(self, done, what):
         limit = time.monotonic() + 90
         while not done():
-            if time.monotonic() > limit or self.closed:
+            if time.monotonic() > limit or (self.closed and not done()):
                 raise SystemExit("throttled_caller: waited in vain for " + what)
             self.step()
 
-    def quiet(self):
-        self.until(lambda: time.monotonic() - self.last_byte >= QUIET_S, "a quiet line")
+    def quiet(self, since):
+        # Until nothing has come for a while, counted from `since` at the earliest.
+        self.until(lambda: time.monotonic() - max(self.last_byte, since) >= QUIET_S,
+                   "a quiet line")
 
 
 def title_begun(screen):
@@ -85,9 +88,9 @@ def main():
     sink = open(sys.argv[3], "wb") if len(sys.argv) > 3 else None
     line = Line(port, baud, sink)
     line.until(lambda: line.screen.shows("EyE am done!"), "the menu")
-    line.quiet()
+    line.quiet(time.monotonic())
     line.conn.sendall(b"\x1b[A")  # from the first item up to the last one
-    line.quiet()
+    line.quiet(time.monotonic())
     enter = time.monotonic()
     line.conn.sendall(b"\r")
     first = None
@@ -102,10 +105,13 @@ def main():
         count += len(data)
     seen = line.last_byte
     print("title_ms %.0f fade_ms %.0f bytes %d" %
-          (1000 * (seen - enter), 1000 * (seen - first), count))
+          (1000 * (seen - enter), 1000 * (seen - first), count), flush=True)
+    line.until(lambda: line.closed, "the door's hang-up")
     line.conn.close()
     if sink:
         sink.close()
+        with open(sys.argv[3] + ".screen", "w", encoding="latin-1") as f:
+            f.write(line.screen.text() + "\n")
 
 
 if __name__ == "__main__":

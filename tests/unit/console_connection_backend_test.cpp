@@ -123,4 +123,63 @@ TEST(ConnectionBackend, AFrameWaitsWhileTheSocketHoldsUnsentBytes) {
   EXPECT_NE(got.find(last_row), std::string::npos);
 }
 
+// Everything the caller has been sent so far, the door only waiting (as at a key poll)
+// until `done` says it has what it needs, or a few seconds have gone.
+template <typename Done>
+std::string waited_for(TerminalBackend& backend, Machine& m, int caller, Done done) {
+  std::string got;
+  for (int i = 0; i < 400 && !done(got); ++i) {
+    backend.wait_input(m, backend.now_us() + 10'000);
+    got += receive_all(caller, 1);
+  }
+  return got;
+}
+
+// On a line whose rate the board gives, a frame that only recolours the screen (a fade's
+// step) is left out when the line would bring it too late; the next change of the cells takes
+// the colours along, and colours that then stand still go out by themselves.
+TEST(ConnectionBackend, OnASlowLineAStepOfColoursThatWouldComeLateIsLeftOut) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  // A whole screen (about 2 KB here) takes half a second on this line: longer than a step of
+  // colours may be late, short enough for the test.
+  ConnectionTransport connection(sv[0], sv[0], Framing::plain, 4'000);
+  TerminalBackend backend(connection, ColourMode::bbs16, false);
+  ASSERT_TRUE(backend.enter_raw_mode());
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  for (Cell& c : m.video) c = Cell{'a', 0x01};  // blue: DAC entry 1
+  ++m.generation;
+  backend.present(m);
+  const auto line_clear = [&](const std::string&) { return connection.unsent_bytes() == 0; };
+  ASSERT_NE(waited_for(backend, m, sv[1], line_clear).size(), 0u);
+  ASSERT_EQ(connection.unsent_bytes(), 0u);
+
+  const auto recolour = [&](DacEntry e) {
+    m.dac[1] = e;
+    ++m.generation;
+  };
+  recolour({42, 0, 0});  // every cell turns red: a step of colours alone
+  backend.present(m);
+  EXPECT_EQ(receive_all(sv[1], 20), "") << "the whole screen again would come too late";
+
+  m.video[0].ch = 'b';  // a change of the cells goes out, in the colours of now
+  ++m.generation;
+  backend.present(m);
+  const std::string with_cells = receive_all(sv[1], 20);
+  EXPECT_NE(with_cells.find("31;40m"), std::string::npos) << "red";
+  EXPECT_NE(with_cells.find('b'), std::string::npos);
+  waited_for(backend, m, sv[1], line_clear);
+  ASSERT_EQ(connection.unsent_bytes(), 0u);
+
+  recolour({0, 42, 0});  // green, and then the screen rests
+  backend.present(m);
+  const std::string rested = waited_for(backend, m, sv[1], [](const std::string& got) {
+    return got.find("32;40m") != std::string::npos;
+  });
+  EXPECT_NE(rested.find("32;40m"), std::string::npos) << "colours that stand still go out";
+  close(sv[1]);
+  close(sv[0]);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "console/terminal/transport.h"
@@ -165,6 +166,28 @@ TEST(ConnectionTransport, ASocketsSendBufferIsSmallWhileOpenAndGivenBack) {
   EXPECT_LT(send_buffer_of(s.a), before);
   t.close();
   EXPECT_EQ(send_buffer_of(s.a), before);
+}
+
+// Where the board gives the line's rate, bytes the caller's own buffers took at once are
+// still on the line until that rate has carried them.
+TEST(ConnectionTransport, OnALineOfKnownRateBytesAreOnTheWayUntilItCarriedThem) {
+  for (const int rate : {0, 1'000}) {
+    Fds s = socket_pair();
+    ConnectionTransport t(s.a, s.a, Framing::plain, rate);
+    ASSERT_TRUE(t.open());
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.write(std::string(500, 'x')), IoStatus::ok);
+    EXPECT_EQ(receive_all(s.b, 20).size(), 500u) << "the caller's buffer has them all";
+    const std::size_t unsent = t.unsent_bytes();
+    const double carried =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count() * rate;
+    // Without a rate, what the caller took has reached him; with one, the line has
+    // carried only what its rate allows since.
+    const double expected = rate == 0 ? 0 : 500 - carried;
+    EXPECT_LE(unsent, rate == 0 ? 0u : 500u) << rate;
+    EXPECT_GE(static_cast<double>(unsent), expected - 1) << rate;
+    EXPECT_EQ(t.line_bytes_per_s(), rate);
+  }
 }
 
 TEST(ConnectionTransport, AHangUpIsSeenOnBothSides) {

@@ -93,8 +93,8 @@ Transport& door_transport(const DoorConnection& c) {
     static TtyTransport tty(c.in_fd, c.out_fd);
     return tty;
   }
-  static ConnectionTransport connection(c.in_fd, c.out_fd,
-                                        c.telnet ? Framing::telnet : Framing::plain);
+  static ConnectionTransport connection(
+      c.in_fd, c.out_fd, c.telnet ? Framing::telnet : Framing::plain, c.line_bytes_per_s);
   return connection;
 }
 

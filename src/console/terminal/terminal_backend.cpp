@@ -35,6 +35,12 @@ constexpr std::int64_t foreground_recheck_us = 250'000;
 constexpr std::size_t wire_allowance_bytes = 256;
 // While a frame waits for the line, how often to look whether it can go: a display frame.
 constexpr std::int64_t wire_recheck_us = 14'000;
+// A frame that only recolours the screen (a step of the palette fade) is time, not content:
+// where the line's rate is known and the step would reach the caller later than this, it is
+// left out and a later frame holds its change. What the cells hold always goes out.
+constexpr std::int64_t late_step_us = 400'000;
+// Colours that then stay as they are this long go out all the same.
+constexpr std::int64_t colours_rest_us = 100'000;
 
 // For a door, each of the last writes to a caller who no longer reads (what an earlier
 // frame left, then the last screen) is given up after this long.
@@ -361,6 +367,7 @@ void TerminalBackend::wait_for_size(Machine& m) {
 void TerminalBackend::repaint_all() {
   renderer_.invalidate();
   shown_generation_ = ~0ull;
+  sent_.reset();
 }
 
 void TerminalBackend::present(const Machine& m) {
@@ -372,10 +379,30 @@ void TerminalBackend::present(const Machine& m) {
 void TerminalBackend::draw(const Machine& m) {
   if (gone_ || away_ || m.generation == shown_generation_) return;
   if (line_busy()) return;
+  const std::int64_t now = now_us();
+  if (m.generation != seen_generation_) {
+    seen_generation_ = m.generation;
+    seen_since_us_ = now;
+  }
   std::string out;
-  renderer_.render(m, out);
+  const int rate = transport_.line_bytes_per_s();
+  if (rate > 0 && only_colours_differ(m) && now - seen_since_us_ < colours_rest_us) {
+    FrameRenderer trial = renderer_;
+    trial.render(m, out);
+    if (static_cast<std::int64_t>(out.size()) * 1'000'000 / rate > late_step_us) return;
+    renderer_ = std::move(trial);
+  } else {
+    renderer_.render(m, out);
+  }
   shown_generation_ = m.generation;
+  sent_ = Sent{m.video, m.cursor_x, m.cursor_y, m.window.left, m.window.top, m.cursor_type};
   if (!out.empty()) write_all(out);
+}
+
+bool TerminalBackend::only_colours_differ(const Machine& m) const {
+  return sent_ && sent_->video == m.video && sent_->cursor_x == m.cursor_x &&
+         sent_->cursor_y == m.cursor_y && sent_->left == m.window.left &&
+         sent_->top == m.window.top && sent_->cursor_type == m.cursor_type;
 }
 
 bool TerminalBackend::line_busy() const {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -61,7 +62,7 @@ std::size_t queued_in_kernel(int fd, unsigned long request) {
 }  // namespace
 
 std::size_t Transport::unsent_bytes() const {
-  return queued_.size() + kernel_unsent_bytes();
+  return queued_.size() + on_the_way_bytes();
 }
 
 IoStatus Transport::send_queued(int fd, bool socket) {
@@ -150,7 +151,7 @@ IoStatus TtyTransport::flush() {
   }
 }
 
-std::size_t TtyTransport::kernel_unsent_bytes() const {
+std::size_t TtyTransport::on_the_way_bytes() const {
   return queued_in_kernel(out_fd_, TIOCOUTQ);
 }
 
@@ -165,7 +166,8 @@ std::optional<TerminalSize> TtyTransport::size() const {
 bool ConnectionTransport::open() {
   socket_ = is_socket(out_fd_);
   tcp_ = socket_ && is_tcp(out_fd_);
-  if (socket_ && saved_send_buffer_ < 0) {
+  // A local socket's peer is the one who reads: its queue shows him as he is already.
+  if (tcp_ && saved_send_buffer_ < 0) {
     int size = 0;
     socklen_t length = sizeof size;
     if (getsockopt(out_fd_, SOL_SOCKET, SO_SNDBUF, &size, &length) == 0) {
@@ -191,7 +193,11 @@ void ConnectionTransport::close() {
   saved_send_buffer_ = -1;
 }
 
-std::size_t ConnectionTransport::kernel_unsent_bytes() const {
+std::size_t ConnectionTransport::on_the_way_bytes() const {
+  return std::max(queued_in_kernel_now(), on_the_line(Clock::now()));
+}
+
+std::size_t ConnectionTransport::queued_in_kernel_now() const {
   // On TCP, what has left the machine is what has been sent, acknowledged or not: a long
   // round trip does not hold frames back. Elsewhere the bytes the peer has not read yet.
   if (tcp_) return queued_in_kernel(out_fd_, SIOCOUTQNSD);
@@ -222,10 +228,25 @@ IoStatus ConnectionTransport::write(std::string_view bytes) {
 }
 
 IoStatus ConnectionTransport::flush() {
-  for (;;) {
-    const IoStatus s = send_queued(out_fd_, socket_);
-    if (s != IoStatus::interrupted) return s;
+  const std::size_t before = queued_.size();
+  IoStatus s;
+  do {
+    s = send_queued(out_fd_, socket_);
+  } while (s == IoStatus::interrupted);
+  if (line_bytes_per_s_ > 0 && s == IoStatus::ok && queued_.size() < before) {
+    const Clock::time_point now = Clock::now();
+    line_backlog_bytes_ = static_cast<double>(on_the_line(now) + (before - queued_.size()));
+    line_since_ = now;
   }
+  return s;
+}
+
+std::size_t ConnectionTransport::on_the_line(Clock::time_point now) const {
+  if (line_bytes_per_s_ <= 0) return 0;
+  const double carried =
+      std::chrono::duration<double>(now - line_since_).count() * line_bytes_per_s_;
+  return line_backlog_bytes_ > carried ? static_cast<std::size_t>(line_backlog_bytes_ - carried)
+                                       : 0;
 }
 
 IoStatus ConnectionTransport::drain(int timeout_ms) {
