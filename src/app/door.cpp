@@ -12,32 +12,9 @@
 
 namespace {
 
-struct LogTo {
-  std::string path{};
-  int node{-1};
-  std::string handle{};
-};
-LogTo log_to;
-
 // "coder.app" was the coder's form.
 std::string trade_of(const std::string& form_file) {
   return form_file.substr(0, form_file.rfind('.'));
-}
-
-void append_run_line() {
-  const AnswerFileNote& note = answer_file_note();
-  RunRecord r;
-  r.ended = std::time(nullptr);
-  r.node = log_to.node;
-  r.handle = log_to.handle;
-  if (!note.form_name.empty()) {
-    r.trade = trade_of(note.form_name);
-    r.answer_file = note.name;
-    r.failure = note.failure;
-  }
-  r.end = run_end(r.signal);
-  // Nothing is said when the log cannot be written: standard error may be the caller's.
-  append_sysop_log(log_to.path.c_str(), sysop_log_line(r));
 }
 
 }  // namespace
@@ -69,11 +46,22 @@ DoorConnection connection_of(const DropFile& f) {
   return {STDIN_FILENO, STDOUT_FILENO, false, rate};
 }
 
-void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>& caller) {
-  log_to.path = log_path;
+void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
+             const RunEnded& end) {
+  const AnswerFileNote& note = answer_file_note();
+  RunRecord r;
+  r.ended = std::time(nullptr);
   if (caller) {
-    log_to.node = caller->node;
-    log_to.handle = caller->handle;
+    r.node = caller->node;
+    r.handle = caller->handle;
   }
-  std::atexit(append_run_line);
+  if (!note.form_name.empty()) {
+    r.trade = trade_of(note.form_name);
+    r.answer_file = note.name;
+    r.failure = note.failure;
+  }
+  r.end = end.why;
+  r.signal = end.signal;
+  // Nothing is said when the log cannot be written: standard error may be the caller's.
+  append_sysop_log(log_path.c_str(), sysop_log_line(r));
 }

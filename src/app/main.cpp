@@ -1,6 +1,8 @@
 // kyxapp: the KyX Application Generator.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/answer_directory.h"
@@ -8,10 +10,13 @@
 #include "app/door.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "console/open_console.h"
+#include "console/run_signals.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
 #include "hsc/audio_output.h"
+#include "hsc/hsc.h"
 
 namespace {
 
@@ -33,9 +38,47 @@ int print(const std::string& text) {
   return 0;
 }
 
+// Opens what the run shows itself on, from the command line: a door caller's connection,
+// the window or the terminal. Refusals (a caller the door cannot serve, a directory that
+// cannot be used, no terminal, no display) throw RunEnded; `caller` is filled in for a door.
+std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller) {
+  // The drop file is read where the board wrote it, before the answers' directory is
+  // entered, and a caller the door cannot serve is refused before anything is shown.
+  if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
+  if (!settings.directory.empty()) {
+    const std::string why = enter_answer_directory(settings.directory);
+    if (!why.empty())
+      throw refused(
+          usage_error("cannot use '" + settings.directory + "' for the answer file: " + why));
+  }
+  // A door has no sound of its own to give the caller.
+  if (settings.mute || caller) hsc::mute_audio_output();
+  std::optional<std::int64_t> run_ms;
+  double idle_minutes = settings.idle_minutes.value_or(0);
+  std::unique_ptr<OpenConsole> console;
+  if (caller) {
+    // Callers on other nodes answer into the same directory: no file is ever replaced.
+    set_answer_naming(AnswerNaming::first_free);
+    console = open_door_console(connection_of(*caller), settings.terminal);
+    run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
+    idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
+  } else if (settings.window) {
+    console = open_window_console(settings.window_settings);
+  } else {
+    console = open_terminal_console(settings.terminal);
+  }
+  std::optional<std::int64_t> idle_ms;
+  if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+  console->limit(run_ms, idle_ms);
+  return console;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread exists, so that every thread the program or a library starts inherits
+  // the mask: the asynchronous signals reach the run through its one receiver.
+  run_signals::block();
   open_standard_streams();
   const ParsedOptions parsed = parse_options({argv, argv + argc});
   if (!parsed.error.empty()) return usage_error(parsed.error);
@@ -50,33 +93,31 @@ int main(int argc, char** argv) {
   }
   if (!settings.door.empty() && settings.window)
     return usage_error("a door's caller cannot be shown in a window");
-  // The drop file is read where the board wrote it, before the answers' directory is
-  // entered, and a caller the door cannot serve is refused before anything is shown.
+  // A failed write reports itself instead: on the terminal as a hang-up, on the answer file
+  // (a file size limit included) as a file that cannot be written.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  run_signals::start_receiver();
+
   std::optional<DropFile> caller;
-  if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
-  if (!settings.directory.empty()) {
-    const std::string why = enter_answer_directory(settings.directory);
-    if (!why.empty())
-      return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  std::unique_ptr<OpenConsole> console;
+  RunEnded end;
+  try {
+    console = open_run(settings, caller);
+    runapplication();
+  } catch (const RunEnded& e) {
+    end = e;
   }
-  // A door has no sound of its own to give the caller.
-  if (settings.mute || caller) hsc::mute_audio_output();
-  std::optional<std::int64_t> run_ms;
-  double idle_minutes = settings.idle_minutes.value_or(0);
-  if (caller) {
-    // Callers on other nodes answer into the same directory: no file is ever replaced.
-    set_answer_naming(AnswerNaming::first_free);
-    open_door_console(connection_of(*caller), settings.terminal);
-    run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
-    idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
-  } else if (settings.window) {
-    open_window_console(settings.window_settings);
-  } else {
-    open_terminal_console(settings.terminal);
-  }
-  std::optional<std::int64_t> idle_ms;
-  if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
-  limit_run(run_ms, idle_ms);
-  if (!settings.log.empty()) log_run_at_exit(settings.log, caller);
-  runapplication();
+
+  // The one way out, in this order, however the run ended.
+  enddatunes();                          // the tune stops
+  if (console) console->give_back(end);  // the terminal, connection or window
+  close_run_answer_file();               // every line entered so far is in it
+  if (console && !settings.log.empty()) log_run(settings.log, caller, end);
+  console.reset();
+  run_signals::stop_receiver();
+  // Where a signal ended the run, the process ends by it, so that a shell or make sees the
+  // interrupt; the status stays 128 + its number.
+  if (end.signal) run_signals::end_process_by(end.signal);
+  return end.status;
 }

@@ -58,6 +58,9 @@ class Transport {
   // How many bytes a second the line to the other end carries, where that is known; 0 where
   // it is not (the line is as fast as its queues say).
   virtual int line_bytes_per_s() const { return 0; }
+  // A tty's write that waits for room gives up, answering `interrupted`, once `fd` is
+  // readable (the signal receiver's wake-up); -1: it waits until all is taken.
+  void interrupt_on(int fd) { interrupt_fd_ = fd; }
   // At the end of the run: sends what is kept until all is gone, the other end goes, or
   // `timeout_ms` has passed.
   virtual IoStatus drain(int timeout_ms) = 0;
@@ -77,10 +80,12 @@ class Transport {
   // without raising SIGPIPE.
   IoStatus send_queued(int fd, bool socket);
 
-  std::string queued_{};  // bytes for the other end that it has not taken yet
   // What has left this process but not reached the other end: the part of unsent_bytes()
   // that the kernel, or the line, holds.
   virtual std::size_t on_the_way_bytes() const = 0;
+
+  std::string queued_{};  // bytes for the other end that it has not taken yet
+  int interrupt_fd_{-1};
 };
 
 // The controlling terminal on two descriptors (stdin and stdout).
