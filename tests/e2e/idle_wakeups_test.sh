@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Where nobody hears the tune (--mute, no sound device, a door), the program waiting at the
-# menu is one thread that does not wake: every thread's voluntary context switches, from
-# the kernel's process files, stay put over the window (one is allowed for noise).
+# menu runs no thread of the tune's and does not wake: besides the main thread there is only
+# the signal receiver, and every thread's voluntary context switches, from the kernel's
+# process files, stay put over the window (one is allowed for noise).
 source "$(dirname "$0")/door_lib.sh"
 WINDOW_S=5
 
@@ -10,12 +11,13 @@ switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
 }
 
-# expect_asleep PID WHAT: one thread, at most one wake-up in the window.
+# expect_asleep PID WHAT: the main thread and the signal receiver, at most one wake-up in
+# the window.
 expect_asleep() {
   local pid=$1 what=$2 before after threads
   sleep 1  # the menu's last frame and the first empty key polls
   threads=$(ls /proc/"$pid"/task | wc -l)
-  expect_eq "$threads" 1 "$what: threads"
+  [ "$threads" -le 2 ] || fail "$what: $threads threads"
   before=$(switches "$pid")
   sleep "$WINDOW_S"
   after=$(switches "$pid")
