@@ -26,11 +26,12 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh window_signal.sh; do
+for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh window_idle.sh window_signal.sh; do
   echo "running $b" >&2
   case $b in
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
     door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
+    menu_idle_mute) ARGS=--mute bash "$here/menu_idle.sh" "$build" ${baseline:+"$baseline"} ;;
     *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
     *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;
   esac >>"$rows"

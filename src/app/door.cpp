@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/answer_file.h"
@@ -40,9 +42,24 @@ std::string log_file_problem(const std::string& log_path) {
   return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
 }
 
+namespace {
+
+int line_bytes_per_s(const std::string& baud) {
+  // Ten bits a byte on the line: a start bit, eight data bits, a stop bit. A rate that is
+  // no number, 0 (a local caller) or beyond any line says nothing about the line.
+  constexpr long fastest_bits_per_s = 1'000'000'000;
+  char* end = nullptr;
+  const long bits = std::strtol(baud.c_str(), &end, 10);
+  if (end == baud.c_str() || *end != '\0' || bits <= 0 || bits > fastest_bits_per_s) return 0;
+  return static_cast<int>(std::max(1L, bits / 10));
+}
+
+}  // namespace
+
 DoorConnection connection_of(const DropFile& f) {
-  if (f.comm == CommType::telnet) return {f.socket, f.socket, true};
-  return {STDIN_FILENO, STDOUT_FILENO, false};
+  const int rate = line_bytes_per_s(f.baud);
+  if (f.comm == CommType::telnet) return {f.socket, f.socket, true, rate};
+  return {STDIN_FILENO, STDOUT_FILENO, false, rate};
 }
 
 void log_run(const std::string& log_path, const std::optional<DropFile>& caller,

@@ -28,7 +28,7 @@ DropFile read_drop_file_or_refuse(const char* path);
 std::string log_file_problem(const std::string& log_path);
 
 // The console a caller's connection gives: his socket with telnet framing, or standard
-// input and output.
+// input and output, and how fast his line is where the drop file's rate tells.
 DoorConnection connection_of(const DropFile& f);
 
 // Appends the run's line to the sysop's log at `log_path`, once the run has ended as `end`

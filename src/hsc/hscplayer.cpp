@@ -11,7 +11,7 @@
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
-#include "hsc/silent_ticker.h"
+#include "hsc/unheard_clock.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Player {
   hsc::ChipMaker make_chip{hsc::make_nuked_chip};
   std::unique_ptr<hsc::Playback> playback;  // on the card's chip, from its first start
   hsc::AudioOutput audio;
-  hsc::SilentTicker ticker;
+  hsc::UnheardClock unheard;    // where no output opened
   std::uint16_t card_port = 0;  // 0 until a card is found
 };
 
@@ -36,8 +36,11 @@ void fill_from_playback(void* context, std::int16_t* stereo, std::size_t frames)
   static_cast<hsc::Playback*>(context)->render({stereo, frames * hsc::channels});
 }
 
-void tick_unheard(void* context) {
-  static_cast<hsc::Playback*>(context)->run_next_tick_unheard();
+// An unheard tune's ticks are run when the player layer is asked anything: a fade or a stop
+// then comes between the ticks it would come between live.
+void catch_up_unheard() {
+  Player& p = player();
+  if (p.playback) p.unheard.catch_up(*p.playback, hsc::UnheardClock::Clock::now());
 }
 
 bool detect(std::uint16_t base_port) {
@@ -55,7 +58,7 @@ void stop() {
   Player& p = player();
   if (!p.playback || !p.playback->playing()) return;
   p.audio.close();
-  p.ticker.stop();
+  p.unheard.stop();
   p.playback->stop();
 }
 
@@ -70,7 +73,8 @@ bool start(const unsigned char* module) {
   }
   if (!p.playback->start(std::span(module, hsc::module_size(module)))) return false;
   if (!p.audio.open(hsc::sample_rate_hz, fill_from_playback, p.playback.get())) {
-    p.ticker.start(tick_unheard, p.playback.get());
+    p.unheard.start(hsc::UnheardClock::Clock::now());
+    catch_up_unheard();  // the first tick, due at once
   }
   return true;
 }
@@ -87,6 +91,7 @@ void hsc::fit_fm_card(ChipMaker make_chip) {
 
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,
                std::uint16_t base_port) {
+  catch_up_unheard();
   switch (code) {
     case HscCode::HSC_DETECT:
       return detect(base_port);

@@ -2,7 +2,8 @@
 // HSCPLAYER: the player layer, one entry point with a function code, as the program's FM
 // music kit offers it. The card is an emulated OPL chip; the tune plays in the background,
 // its ticks counted in samples inside the audio device's callback, or, where no device
-// opens, run unheard on time by a sleeping thread.
+// opens, run unheard from the clock whenever the player is asked, so that nothing wakes
+// while the show waits.
 #pragma once
 
 #include <cstdint>

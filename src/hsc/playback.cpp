@@ -19,6 +19,7 @@ Playback::Playback(std::unique_ptr<Copl> chip, int rate_hz)
 Playback::Playback(std::unique_ptr<FmCard> card, int rate_hz)
     : card_(std::move(card)),
       player_(std::make_unique<ChscPlayer>(&card_->registers())),
+      rate_hz_(rate_hz),
       clock_(rate_hz) {}
 
 Playback::~Playback() = default;
@@ -48,8 +49,8 @@ void Playback::render(std::span<std::int16_t> stereo) {
   advance(stereo.data(), static_cast<std::int64_t>(stereo.size() / channels));
 }
 
-void Playback::run_next_tick_unheard() {
-  if (playing_) advance(nullptr, clock_.samples_until_tick());
+void Playback::skip(std::int64_t frames) {
+  if (playing_) advance(nullptr, frames);
 }
 
 // Moves time on by `frames`, synthesising them into `stereo` unless it is null, and runs

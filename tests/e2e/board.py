@@ -56,7 +56,7 @@ def drop_file(args, node, handle):
     lines = [
         str(args.comm),
         str(handle),
-        "115200",
+        str(args.baud),
         "KyX Test Board 1.0",
         str(node),
         "Test Caller %d" % node,
@@ -131,6 +131,7 @@ def main():
     p.add_argument("--comm", type=int, default=2, choices=(0, 1, 2), help="comm type")
     p.add_argument("--minutes", type=int, default=60, help="the caller's minutes left")
     p.add_argument("--emulation", type=int, default=1)
+    p.add_argument("--baud", default="115200", help="the caller's rate, as the drop file gives it")
     p.add_argument("--handle", default="Caller {node}", help="the caller's handle")
     p.add_argument("--format", default="door32", choices=("door32", "door.sys", "dorinfo"),
                    help="the drop file's format (the last two: stdin and stdout, comm 0)")

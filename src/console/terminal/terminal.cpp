@@ -109,8 +109,8 @@ class TerminalConsole final : public OpenConsole {
 std::unique_ptr<Transport> door_transport(const DoorConnection& c) {
   if (!c.telnet && isatty(c.in_fd) && isatty(c.out_fd))
     return std::make_unique<TtyTransport>(c.in_fd, c.out_fd);
-  return std::make_unique<ConnectionTransport>(c.in_fd, c.out_fd,
-                                               c.telnet ? Framing::telnet : Framing::plain);
+  return std::make_unique<ConnectionTransport>(
+      c.in_fd, c.out_fd, c.telnet ? Framing::telnet : Framing::plain, c.line_bytes_per_s);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ std::unique_ptr<OpenConsole> open_terminal_console(const TerminalChoice& choice 
 struct DoorConnection {
   int in_fd{0};
   int out_fd{1};
-  bool telnet{false};  // telnet framing: commands stripped, 0xFF doubled
+  bool telnet{false};       // telnet framing: commands stripped, 0xFF doubled
+  int line_bytes_per_s{0};  // how fast the caller's line is, as the board says; 0: unknown
 };
 
 // Makes the caller's connection the active console for the run, as open_terminal_console

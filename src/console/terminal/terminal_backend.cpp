@@ -32,6 +32,20 @@ constexpr int size_recheck_ms = 250;
 // foreground: `fg` of a job that is running sends it no signal.
 constexpr std::int64_t foreground_recheck_us = 250'000;
 
+// A frame waits while the way out still holds more than this of the frames before it, and
+// then holds every change since, once: a slow line shows fewer steps of a fade, on time,
+// rather than every step late. The allowance keeps a local terminal that reads a little
+// behind from losing steps it would show in time.
+constexpr std::size_t wire_allowance_bytes = 256;
+// While a frame waits for the line, how often to look whether it can go: a display frame.
+constexpr std::int64_t wire_recheck_us = 14'000;
+// A frame that only recolours the screen (a step of the palette fade) is time, not content:
+// where the line's rate is known and the step would reach the caller later than this, it is
+// left out and a later frame holds its change. What the cells hold always goes out.
+constexpr std::int64_t late_step_us = 400'000;
+// Colours that then stay as they are this long go out all the same.
+constexpr std::int64_t colours_rest_us = 100'000;
+
 // For a door, each of the last writes to a caller who no longer reads (what an earlier
 // frame left, then the last screen) is given up after this long.
 constexpr int last_screen_drain_ms = 500;
@@ -362,6 +376,7 @@ void TerminalBackend::wait_for_size(Machine& m) {
 void TerminalBackend::repaint_all() {
   renderer_.invalidate();
   shown_generation_ = ~0ull;
+  sent_.reset();
 }
 
 void TerminalBackend::present(const Machine& m) {
@@ -374,19 +389,47 @@ void TerminalBackend::present(const Machine& m) {
 
 void TerminalBackend::draw(const Machine& m) {
   if (gone_ || away_ || m.generation == shown_generation_) return;
-  // A caller still taking the last frame gets the next one when he has it all: then it
-  // holds every change since, once.
-  if (transport_.output_pending()) return;
+  if (line_busy()) return;
+  const std::int64_t now = now_us();
+  if (m.generation != seen_generation_) {
+    seen_generation_ = m.generation;
+    seen_since_us_ = now;
+  }
   std::string out;
+  const int rate = transport_.line_bytes_per_s();
+  if (rate > 0 && only_colours_differ(m) && now - seen_since_us_ < colours_rest_us) {
+    FrameRenderer trial = renderer_;
+    trial.render(m, out);
+    if (static_cast<std::int64_t>(out.size()) * 1'000'000 / rate > late_step_us) return;
+    renderer_ = std::move(trial);
+  } else {
+    renderer_.render(m, out);
+  }
   if (board_terminal_ && !doorway_on_) {
-    out += doorway_on;
+    out.insert(0, doorway_on);
     doorway_on_ = true;
     fault_restore.doorway = 1;
   }
-  renderer_.render(m, out);
   shown_generation_ = m.generation;
   drawn_once_ = true;
+  sent_ = Sent{m.video, m.cursor_x, m.cursor_y, m.window.left, m.window.top, m.cursor_type};
   if (!out.empty()) write_all(out);
+}
+
+bool TerminalBackend::only_colours_differ(const Machine& m) const {
+  return sent_ && sent_->video == m.video && sent_->cursor_x == m.cursor_x &&
+         sent_->cursor_y == m.cursor_y && sent_->left == m.window.left &&
+         sent_->top == m.window.top && sent_->cursor_type == m.cursor_type;
+}
+
+bool TerminalBackend::line_busy() const {
+  // A caller still taking the earlier frames gets the next one when he has nearly all of
+  // them: then it holds every change since, once.
+  return transport_.output_pending() || transport_.unsent_bytes() > wire_allowance_bytes;
+}
+
+bool TerminalBackend::frame_held(const Machine& m) const {
+  return !gone_ && !away_ && size_ok_ && m.generation != shown_generation_;
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
@@ -459,6 +502,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const int input = input_to_wait_on(m);
   if (!pending_.empty() && input >= 0) until = std::min(until, last_input_us_ + escape_timeout_us);
   if (away_) until = std::min(until, now + foreground_recheck_us);
+  // The screen as it is now goes out as soon as the line has taken what came before.
+  if (frame_held(m)) until = std::min(until, now + wire_recheck_us);
   if (run_limit_us_) until = std::min(until, *run_limit_us_);
   if (idle_limit_us_ && idle_since_us_) until = std::min(until, *idle_since_us_ + *idle_limit_us_);
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);

@@ -76,6 +76,12 @@ class TerminalBackend final : public Backend {
   // After a stop: the terminal's raw mode again, if the process is in the foreground.
   void take_back();
   void draw(const Machine& m);
+  // The way out still holds too much of the frames already sent for another one to go.
+  bool line_busy() const;
+  // A change of the screen has not gone out yet (the line was busy).
+  bool frame_held(const Machine& m) const;
+  // The screen differs from the last frame sent in its colours alone (the DAC).
+  bool only_colours_differ(const Machine& m) const;
   // Writes `bytes`, unless the process is in the background.
   void write_all(const std::string& bytes);
   // Writes `bytes` wherever the process is: the way back to the shell's screen.
@@ -117,6 +123,19 @@ class TerminalBackend final : public Backend {
   int rows_{0};
   bool size_ok_{true};
   std::uint64_t shown_generation_{~0ull};
+  // The screen's generation first seen by a draw, and when: how long it has stood.
+  std::uint64_t seen_generation_{~0ull};
+  std::int64_t seen_since_us_{0};
+  // What the last frame sent showed, but for the colours; nothing after a repaint.
+  struct Sent {
+    VideoMemory video{};
+    int cursor_x{0};
+    int cursor_y{0};
+    int left{0};
+    int top{0};
+    CursorType cursor_type{CursorType::normal};
+  };
+  std::optional<Sent> sent_{};
   std::string pending_{};  // input bytes not yet decoded
   std::int64_t last_input_us_{0};
   // Since when the program has waited for a key that has not come; nothing while it has not.
