@@ -299,9 +299,9 @@ Decoded decode(std::span<const unsigned char> input, bool utf8, bool final, bool
   if (input.empty()) return need_more();
   const unsigned char b = input[0];
   if (doorway && b == 0x00) {
-    if (input.size() == 1) return final ? key(1, control_codes[0]) : need_more();
+    if (input.size() == 1) return final ? key(1, pc_keys::code_of_control(0x00)) : need_more();
     // NUL NUL names no key: the PC's scan codes start at 1.
-    return input[1] ? key(2, bios(input[1], 0)) : drop(2);
+    return input[1] ? key(2, pc_keys::bios(input[1], 0)) : drop(2);
   }
   if (b == esc) return decode_escape(input, utf8, final);
   if (b < 0x20) return key(1, pc_keys::code_of_control(b));
