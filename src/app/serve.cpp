@@ -120,8 +120,12 @@ void Connection::on_read(error_code ec) {
   if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
       ec == asio::error::operation_aborted || ec == asio::error::connection_reset)
     return;  // gone, or too slow: dropped
-  if (ec == http::error::header_limit || ec == http::error::body_limit ||
-      ec == http::error::buffer_overflow) {
+  if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+    answer(http::status::request_header_fields_too_large, "text/plain", "Request too large.\n",
+           false);
+    return;
+  }
+  if (ec == http::error::body_limit) {
     answer(http::status::payload_too_large, "text/plain", "Request too large.\n", false);
     return;
   }

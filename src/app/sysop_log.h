@@ -15,14 +15,14 @@
 
 struct RunRecord {
   std::time_t ended{0};
-  int node{-1};           // -1: a local run
-  std::string address{};  // a web page's visitor: his address, shown in place of the node
+  int node{-1};  // -1: a local run
   std::string handle{};
   std::string trade{};        // empty: none chosen
   std::string answer_file{};  // empty: none written
   std::string failure{};      // why the answer file could not be written
   RunEnd end{RunEnd::done};
-  int signal{0};  // for RunEnd::signal
+  int signal{0};          // for RunEnd::signal
+  std::string address{};  // a web page's visitor: his address, shown in place of the node
 };
 
 // The line for `r`, ended by a newline. Control characters from the drop file are shown as

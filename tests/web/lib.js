@@ -192,3 +192,71 @@ module.exports = {
   KYXAPP, fail, expectEq, sleep, waitFor, tempDir, startServer, stopServer, launchBrowser,
   closeBrowser, openPage, canvasPixels, screenText, waitForText, waitForMenu, keyEvent, readFileOr,
 };
+
+// The server's session processes now.
+function sessionPids(server) {
+  const { spawnSync } = require("child_process");
+  const out = spawnSync("pgrep", ["-P", String(server.child.pid)], { encoding: "utf8" }).stdout;
+  return out.split("\n").filter((l) => l.trim() !== "").map(Number);
+}
+
+// What the window shows for the frames `tab` was sent, as RGBA bytes (tests/support's
+// window_picture, the window backend on SDL's offscreen driver).
+function windowPicture(tab) {
+  const { spawnSync } = require("child_process");
+  const parts = [];
+  for (const m of tab.received) {
+    const n = Buffer.alloc(4);
+    n.writeUInt32LE(m.length);
+    parts.push(n, m);
+  }
+  const r = spawnSync(path.join(process.env.BUILD_DIR, "tests", "window_picture"), [],
+                      { input: Buffer.concat(parts), maxBuffer: 1 << 24 });
+  if (r.status !== 0) fail("window_picture: " + r.stderr);
+  return r.stdout;
+}
+
+// The coder's application, typed as an applicant types it, and the file a local run
+// writes for it (as the terminal's whole-run test checks it).
+const coderAnswers = ["Pixel Pusher", "Jos\u00e9 Doe", "19", "04", "555-0100", "jane@example.org",
+                      "12", "y", "n", "y", "y", "None, yet", "Quasar Kid", "Greets to all the groups!"];
+const coderFile = Buffer.from(
+  "Kyx CODER application\r\n\r\nHandle: Pixel Pusher\r\nReal name: Jos\x82 Doe\r\nAge: 19\r\n" +
+  "Years Coding: 04\r\nPhone: 555-0100\r\nEmail address: jane@example.org\r\n" +
+  "Number of loaders: 12\r\nText loaders: y\r\nVGA  loaders: n\r\nMods        : y\r\n" +
+  "Apps        : y\r\nAffils: None, yet\r\nReferences: Quasar Kid\r\n" +
+  "Last Words: Greets to all the groups!\r\n", "latin1");
+
+// Types one answer and Enter: é as a French keyboard's Digit2 gives it, a slip corrected
+// with Backspace in the handle, the space after the comma with Alt held.
+async function typeAnswer(tab, answer, index) {
+  const k = tab.page.keyboard;
+  if (index === 0) {
+    await k.type(answer + "x");
+    await k.press("Backspace");
+  } else if (answer.includes("\u00e9")) {
+    const [before, after] = answer.split("\u00e9");
+    await k.type(before);
+    await keyEvent(tab, "Digit2", "\u00e9", 0, "\u00e9");
+    await k.type(after);
+  } else if (answer === "None, yet") {
+    await k.type("None,");
+    await k.down("Alt");
+    await k.press("Space");
+    await k.up("Alt");
+    await k.type("yet");
+  } else {
+    await k.type(answer);
+  }
+  await k.press("Enter");
+}
+
+// From the menu: Down twice to the coder line, Enter, then the answers.
+async function chooseCoder(tab) {
+  await tab.page.keyboard.press("ArrowDown");
+  await tab.page.keyboard.press("ArrowDown");
+  await tab.page.keyboard.press("Enter");
+  await waitForText(tab, "What type of loaders can you do?", 10000);
+}
+
+Object.assign(module.exports, { sessionPids, windowPicture, coderAnswers, coderFile, typeAnswer, chooseCoder });
