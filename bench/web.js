@@ -120,19 +120,12 @@ function key(c, code) {
 function fadeMs(c, from) {
   let fadeAt = null;
   for (const f of c.frames) {
-    if (f.at < from || f.data[0] !== 0x02) continue;
-    const dac = f.data.readUInt16LE(8);
-    const runsAt = 10 + 4 * dac;
-    const runs = f.data.readUInt16LE(runsAt);
+    const p = L.frameParts(f.data);
+    if (f.at < from || !p) continue;
     if (fadeAt === null) {
-      if (dac > 0 && runs === 0) fadeAt = f.at;
-      continue;
-    }
-    let at = runsAt + 2;
-    for (let r = 0; r < runs; r++) {
-      const count = f.data.readUInt16LE(at + 2);
-      at += 4;
-      for (let j = 0; j < count; j++, at += 2) if (f.data[at] !== 0x20 && f.data[at] !== 0) return f.at - fadeAt;
+      if (p.dacEntries > 0 && p.cells.length === 0) fadeAt = f.at;
+    } else if (p.cells.some(([, chars]) => /[^ \0]/.test(chars))) {
+      return f.at - fadeAt;
     }
   }
   return null;

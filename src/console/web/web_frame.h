@@ -25,6 +25,11 @@ enum class SessionMessage : std::uint8_t {
 
 std::vector<std::uint8_t> hello_message();
 
+// Which parts a frame holds, in its parts byte; a frame holds at least one.
+inline constexpr std::uint8_t frame_has_cursor = 0x01;
+inline constexpr std::uint8_t frame_has_dac = 0x02;
+inline constexpr std::uint8_t frame_has_cells = 0x04;
+
 // What the page shows: the screen as the last frame sent left it.
 struct Shown {
   VideoMemory video{};

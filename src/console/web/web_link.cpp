@@ -67,6 +67,9 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
   // The page's frames compress well: most of a frame is the same few cells and colours.
   websocket::permessage_deflate deflate;
   deflate.server_enable = true;
+  // A session's whole stream is some 30 KB: the most thorough compression costs nothing.
+  deflate.compLevel = 9;
+  deflate.memLevel = 9;
   ws.set_option(deflate);
   // A page whose network has gone says nothing: it is pinged when quiet, and one that does
   // not answer for a while has hung up.
