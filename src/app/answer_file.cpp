@@ -12,6 +12,9 @@ namespace {
 
 AnswerNaming naming = AnswerNaming::replace;
 AnswerFileNote note;
+// The file a form has open: a run that ends in the middle of the form leaves it to the
+// run's teardown to close.
+std::FILE* open_fp = nullptr;
 
 void remember(const AnswerFile& file) {
   note.name = file.name;
@@ -62,6 +65,7 @@ AnswerFile create_answer_file(const char* name) {
     fail(file, errno ? errno : EIO);
     ::close(fd);
   }
+  open_fp = file.fp;
   remember(file);
   return file;
 }
@@ -87,7 +91,16 @@ void write_answer_line(AnswerFile& file, const char* format, const char* answer)
 void close_answer_file(AnswerFile& file) {
   if (!file.fp) return;
   errno = 0;
+  if (file.fp == open_fp) open_fp = nullptr;
   if (std::fclose(file.fp) != 0) fail(file, errno ? errno : EIO);
   file.fp = nullptr;
   remember(file);
+}
+
+void close_run_answer_file() {
+  if (!open_fp) return;
+  // Every line went to the system when it was written; what a failing close says now
+  // changes nothing the applicant could still see.
+  std::fclose(open_fp);
+  open_fp = nullptr;
 }

@@ -28,6 +28,9 @@ AnswerFile create_answer_file(const char* name);
 // Writes `format` with the answer in place of its "%s".
 void write_answer_line(AnswerFile& file, const char* format, const char* answer);
 void close_answer_file(AnswerFile& file);
+// Closes the file a form still has open when the run ends in the middle of it (a signal, a
+// hang-up, a limit); harmless when none is. The run's teardown calls it.
+void close_run_answer_file();
 
 // What became of the run's answer file so far, for the sysop's log: the form's own name
 // (empty while no form has started), the name taken, and why it could not be written.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,5 +48,5 @@ void refuse_caller(const char* drop_path, const DropFileReading& r) {
   if (r.connection_known)
     send_line(connection_fd(r.file), std::string(refusal_for_caller(r)) + "\r\n");
   std::fprintf(stderr, "kyxapp: drop file %s: %s\n", drop_path, r.refusal.c_str());
-  std::exit(door_refused_status);
+  throw refused(door_refused_status);
 }

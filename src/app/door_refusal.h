@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/drop_file.h"
+#include "console/run_end.h"
 
 // The exit status of a door that refuses its caller.
 inline constexpr int door_refused_status = 2;
@@ -14,5 +15,5 @@ const char* refusal_for_caller(const DropFileReading& r);
 void check_connection(DropFileReading& r);
 
 // Tells the caller (where his connection is known), writes one line on stderr naming the
-// drop file and the reason, and ends the process with door_refused_status.
+// drop file and the reason, and ends the run with door_refused_status (throws RunEnded).
 [[noreturn]] void refuse_caller(const char* drop_path, const DropFileReading& r);

@@ -19,6 +19,8 @@ std::string end_of(const RunRecord& r) {
   switch (r.end) {
     case RunEnd::done:
       return "done";
+    case RunEnd::refused:
+      return "refused";
     case RunEnd::hang_up:
       return "hang-up";
     case RunEnd::time:

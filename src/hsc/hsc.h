@@ -13,12 +13,12 @@ extern std::int16_t use_adlib;
 extern std::uint16_t offset;
 extern std::uint16_t segment;
 
-// Finds the card and starts SPACE; without a card, ends the process at once with status 0.
-// From then on every end of the process stops the tune first.
+// Finds the card and starts SPACE; without a card, ends the run at once with status 0
+// (throws RunEnded). The run's teardown stops the tune first, however the run ends.
 void startdatunes();
 
 // Starts the fade to silence (about 3.5 s); the tune runs on silently until the stop.
 void fadedatunes();
 
-// Stops the tune and leaves the card silent.
+// Stops the tune and leaves the card silent; harmless when no tune plays.
 void enddatunes();

@@ -21,10 +21,9 @@ struct Player {
   std::uint16_t card_port = 0;  // 0 until a card is found
 };
 
-// Made once and never destroyed: the stop at process exit may run after static objects
-// are gone.
+// The one card of the run; the run's teardown stops it before static objects go.
 Player& player() {
-  static Player& p = *new Player;
+  static Player p;
   return p;
 }
 

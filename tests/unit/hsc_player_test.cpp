@@ -17,6 +17,7 @@
 #include "hsc/hscplayer.h"
 #include "hsc/playback.h"
 #include "hsc_audio_measure.h"
+#include "run_until_end.h"
 #include "space.h"
 
 namespace {
@@ -42,15 +43,12 @@ TEST(CardDetectSeam, FailsOnceWhenAsked) {
   EXPECT_TRUE(HSCPLAYER(HscCode::HSC_DETECT));
 }
 
-TEST(StartDaTunesDeathTest, EndsTheProcessWithStatus0WithoutACard) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        hsc_test::make_next_card_detect_fail();
-        startdatunes();
-        std::_Exit(3);  // reached only if startdatunes returned
-      },
-      testing::ExitedWithCode(0), "");
+TEST(StartDaTunes, EndsTheRunWithStatus0WithoutACard) {
+  hsc_test::make_next_card_detect_fail();
+  const RunEnded end = run_until_end(startdatunes);
+  EXPECT_EQ(end.why, RunEnd::done);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(use_adlib, 0);
 }
 
 std::vector<std::int16_t> read_samples(const std::filesystem::path& file) {

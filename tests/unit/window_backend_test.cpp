@@ -259,15 +259,17 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
 }
 
 TEST_F(Window, ClosingTheWindowIsAHangUp) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's renderer runs threads of its own
-  EXPECT_EXIT(
-      {
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
-        backend_->wait_input(console::machine(), 0);
-      },
-      ::testing::ExitedWithCode(128 + SIGHUP), "");
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    backend_->wait_input(console::machine(), 0);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.why, RunEnd::hang_up);
+    EXPECT_EQ(end.status, 128 + SIGHUP);
+    EXPECT_EQ(end.signal, 0) << "a close is no signal to end the process by";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "console/attribute.h"
 #include "console/cp437.h"
 #include "console/machine.h"
+#include "console/run_signals.h"
 #include "console/terminal/keydecode.h"
 #include "console/terminal/palette_probe.h"
 #include "console/terminal/utf8_probe.h"
@@ -34,49 +36,21 @@ constexpr int last_screen_drain_ms = 500;
 // OSC 104: every palette entry back to the terminal's own colour.
 constexpr char reset_palette[] = "\x1b]104\x07";
 
-volatile std::sig_atomic_t terminate_signal = 0;
-// Why the run ends, where that is not the signal itself (a hang-up, a limit).
-volatile std::sig_atomic_t end_reason = static_cast<int>(RunEnd::done);
-volatile std::sig_atomic_t stop_requested = 0;
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t continued = 0;
-
-// A handler may run on any of the process's threads (the sound system has threads of its
-// own), and then the main thread's wait goes on sleeping: a byte on this pipe wakes it,
-// wherever the handler ran.
-int wake_pipe[2] = {-1, -1};
-
-void open_wake_pipe() {
-  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
-    wake_pipe[0] = wake_pipe[1] = -1;
-}
-
-void drain_wake_pipe() {
-  char bytes[64];
-  while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
 struct Ready {
   bool input{false};
   bool output{false};
 };
 
-// Waits for input on `in_fd`, for room to write on `out_fd` (-1: none wanted) or a signal,
-// at most `wait_us`.
-Ready wait_ready(int in_fd, int out_fd, std::int64_t wait_us) {
-  pollfd p[3] = {{wake_pipe[0], POLLIN, 0}, {in_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+// Waits for input on `in_fd`, for room to write on `out_fd` (-1: none wanted) or a signal
+// (`wake_fd` readable), at most `wait_us`.
+Ready wait_ready(int wake_fd, int in_fd, int out_fd, std::int64_t wait_us) {
+  pollfd p[3] = {{wake_fd, POLLIN, 0}, {in_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
   const timespec ts{static_cast<time_t>(wait_us / 1'000'000),
                     static_cast<long>(wait_us % 1'000'000) * 1000};
   const int r = ppoll(p, 3, &ts, nullptr);  // a negative descriptor is passed over
   if (r <= 0) return {};
-  if (p[0].revents & POLLIN) drain_wake_pipe();
   return {(p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
           (p[2].revents & (POLLOUT | POLLHUP | POLLERR)) != 0};
-}
-
-bool wait_readable(int fd, std::int64_t wait_us) {
-  return wait_ready(fd, -1, wait_us).input;
 }
 
 // What a fault's handler needs to give the terminal back on the spot, set up beforehand:
@@ -130,42 +104,34 @@ TerminalBackend::TerminalBackend(Transport& transport, ColourMode mode, bool utf
       out_fd_(transport.output_fd()),
       utf8_(utf8),
       renderer_(mode, utf8) {
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   query_size();
+}
+
+TerminalBackend::~TerminalBackend() {
+  run_signals::set_wake(nullptr, nullptr);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void TerminalBackend::wake(void* self) {
+  const std::uint64_t one = 1;
+  const int fd = static_cast<TerminalBackend*>(self)->wake_fd_;
+  if (fd >= 0 && ::write(fd, &one, sizeof one) < 0) {
+    // The counter is full: the waiting thread has a wake-up waiting already.
+  }
+}
+
+void TerminalBackend::drain_wake() {
+  std::uint64_t count = 0;
+  if (wake_fd_ >= 0 && ::read(wake_fd_, &count, sizeof count) < 0) {
+    // Nothing came: EAGAIN.
+  }
 }
 
 void TerminalBackend::set_limits(std::optional<std::int64_t> run_us,
                                  std::optional<std::int64_t> idle_us) {
   run_limit_us_ = run_us;
   idle_limit_us_ = idle_us;
-}
-
-RunEnd TerminalBackend::run_end(int& signal) {
-  signal = terminate_signal;
-  if (end_reason != static_cast<int>(RunEnd::done)) return static_cast<RunEnd>(end_reason);
-  if (!terminate_signal) return RunEnd::done;
-  // A board signals the loss of its caller with SIGHUP, as a terminal's hang-up does.
-  return terminate_signal == SIGHUP ? RunEnd::hang_up : RunEnd::signal;
-}
-
-void TerminalBackend::on_signal(int sig) {
-  const int saved_errno = errno;
-  if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], "", 1) < 0) {
-    // Full: the waiting thread has a byte to wake on already.
-  }
-  errno = saved_errno;
-  switch (sig) {
-    case SIGTSTP:
-      stop_requested = 1;
-      break;
-    case SIGWINCH:
-      resized = 1;
-      break;
-    case SIGCONT:
-      continued = 1;
-      break;
-    default:
-      if (!terminate_signal) terminate_signal = sig;
-  }
 }
 
 void TerminalBackend::on_fault(int sig) {
@@ -196,6 +162,8 @@ bool TerminalBackend::enter_raw_mode() {
   fault_restore.tty = transport_.saved_mode() != nullptr;
   if (fault_restore.tty) fault_restore.mode = *transport_.saved_mode();
   fault_restore.armed = 1;
+  run_signals::set_wake(&TerminalBackend::wake, this);
+  transport_.interrupt_on(wake_fd_);
   return true;
 }
 
@@ -232,28 +200,31 @@ std::int64_t TerminalBackend::now_us() {
 }
 
 bool TerminalBackend::service_signals() {
-  if (terminate_signal) std::exit(128 + terminate_signal);
-  // Back from a stop of our own: SIGCONT's flag may not be set yet (its handler can run on
-  // another thread, a little later), and a `bg` must not find the screen drawn meanwhile.
+  drain_wake();
+  run_signals::Arrived a = run_signals::take();
+  if (a.ending && !ended_) ended_ = ended_by_signal(a.ending);
+  end_if_ended();
   bool resumed = false;
-  if (stop_requested) {
-    stop_requested = 0;
-    // A connection has no shell to give it to: the run goes on.
-    if (transport_.is_terminal()) {
-      suspend();
-      resumed = true;
-    }
+  // A connection has no shell to give it to: the run goes on.
+  while (a.stop && transport_.is_terminal()) {
+    suspend();
+    resumed = true;
+    // Whatever came while the process was stopped is answered by the repaint below, but for
+    // another stop or an end.
+    a = run_signals::take();
+    if (a.ending && !ended_) ended_ = ended_by_signal(a.ending);
+    end_if_ended();
   }
   const bool brought_back = away_ && in_foreground();
-  if (!resumed && !continued && !resized && !brought_back) return false;
-  if (resumed || continued || brought_back) {
-    continued = 0;
-    take_back();
-  }
-  resized = 0;
+  if (!resumed && !a.continued && !a.resized && !brought_back) return false;
+  if (resumed || a.continued || brought_back) take_back();
   query_size();
   repaint_all();
   return true;
+}
+
+void TerminalBackend::end_if_ended() {
+  if (ended_ && !leaving_) throw *ended_;
 }
 
 void TerminalBackend::suspend() {
@@ -263,10 +234,8 @@ void TerminalBackend::suspend() {
     const TtouIgnored quiet;
     leave_screen(nullptr);
   }
-  std::signal(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);  // the process stops here until it is continued
-  catch_signal(SIGTSTP);
-  // SIGCONT has come: the caller's look at the flags takes the terminal back and repaints.
+  // Returns once continued, with that SIGCONT taken: the caller takes the terminal back.
+  run_signals::stop_process();
 }
 
 bool TerminalBackend::in_foreground() const {
@@ -282,15 +251,6 @@ void TerminalBackend::take_back() {
   if (away_) return;
   const TtouIgnored quiet;
   enter_raw_mode();
-}
-
-void TerminalBackend::catch_signal(int sig) {
-  open_wake_pipe();
-  struct sigaction sa {};
-  sa.sa_handler = &TerminalBackend::on_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to look at the flags
-  sigaction(sig, &sa, nullptr);
 }
 
 void TerminalBackend::catch_fault(int sig) {
@@ -340,8 +300,9 @@ void TerminalBackend::show_size_notice() {
 void TerminalBackend::wait_for_size(Machine& m) {
   show_size_notice();
   while (!size_ok_) {
-    if (wait_readable(away_ ? -1 : in_fd_, size_recheck_ms * 1000))
+    if (wait_ready(wake_fd_, away_ ? -1 : in_fd_, -1, size_recheck_ms * 1000).input)
       read_input(m);  // type-ahead is kept
+    end_if_ended();
     const int old_columns = columns_, old_rows = rows_;
     // After a resume the terminal shows the shell's lines: the notice goes up again.
     const bool lost = service_signals();
@@ -381,7 +342,10 @@ void TerminalBackend::send(const std::string& bytes) {
   if (gone_) return;
   IoStatus s = transport_.write(bytes);
   while (s == IoStatus::interrupted) {
-    if (terminate_signal) std::exit(128 + terminate_signal);
+    // A signal came while the terminal took no more: an end ends the write too.
+    drain_wake();
+    if (const int sig = run_signals::ending(); sig && !ended_) ended_ = ended_by_signal(sig);
+    end_if_ended();
     s = transport_.flush();
   }
   if (s == IoStatus::closed) hang_up();
@@ -394,9 +358,7 @@ void TerminalBackend::hang_up() {
 }
 
 void TerminalBackend::end_run(RunEnd why) {
-  if (terminate_signal) return;
-  end_reason = static_cast<int>(why);
-  terminate_signal = SIGHUP;
+  if (!ended_) ended_ = ended_by(why);
 }
 
 void TerminalBackend::check_limits() {
@@ -425,8 +387,8 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const std::int64_t wait_us = std::max<std::int64_t>(0, until - now);
   // In the background a read would stop the process (SIGTTIN), racing the shell's `fg`:
   // keys are read once the terminal is the program's again.
-  const Ready ready =
-      wait_ready(away_ ? -1 : in_fd_, transport_.output_pending() ? out_fd_ : -1, wait_us);
+  const Ready ready = wait_ready(wake_fd_, away_ ? -1 : in_fd_,
+                                 transport_.output_pending() ? out_fd_ : -1, wait_us);
   if (ready.output && transport_.flush() == IoStatus::closed) hang_up();
   if (ready.input) {
     read_input(m);
@@ -434,7 +396,7 @@ void TerminalBackend::wait_input(Machine& m, std::int64_t deadline_us) {
     decode_pending(m, true);
   }
   check_limits();
-  if (terminate_signal) service_signals();
+  service_signals();
 }
 
 void TerminalBackend::read_input(Machine& m) {
@@ -470,6 +432,8 @@ void TerminalBackend::beep() {
 
 void TerminalBackend::leave_screen(const Machine* m) {
   if (!raw_) return;
+  // What is sent on the way out is sent whole: no signal cuts it short.
+  transport_.interrupt_on(-1);
   if (!gone_) {
     // A caller still taking an earlier frame has it first, so that the last one is drawn.
     if (transport_.drain(last_screen_drain_ms) == IoStatus::closed) gone_ = true;
@@ -513,5 +477,7 @@ void TerminalBackend::leave_screen(const Machine* m) {
 void TerminalBackend::restore(const Machine& m) {
   if (restored_) return;
   restored_ = true;
+  leaving_ = true;
+  run_signals::set_wake(nullptr, nullptr);
   leave_screen(&m);
 }

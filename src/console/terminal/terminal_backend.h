@@ -22,9 +22,6 @@ class TerminalBackend final : public Backend {
   // Ends the run, as a hang-up does, once `run_us` have passed since it started, or once
   // no key has come for `idle_us`; nothing: no such limit.
   void set_limits(std::optional<std::int64_t> run_us, std::optional<std::int64_t> idle_us);
-  // How the run is ending, once it is: the other end gone, a limit, or a signal (`signal`
-  // says which); RunEnd::done while none of these has happened.
-  static RunEnd run_end(int& signal);
   // Where the locale is not UTF-8, asks the terminal whether it decodes UTF-8 all the same
   // and follows its answer; without one the locale's choice stands. Keys typed meanwhile are
   // queued in `m`. Call once in raw mode, before the first screen.
@@ -36,25 +33,32 @@ class TerminalBackend final : public Backend {
   // Shows the last screen, puts the prompt on a fresh line, gives the terminal its mode,
   // cursor and colours back. Harmless when called twice.
   void restore(const Machine& m);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // Present and wait end the run, by throwing RunEnded, once a signal, a hang-up or a limit
+  // has ended it.
   std::int64_t now_us() override;
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
 
-  // Called from the signal handlers: only sets flags.
-  static void on_signal(int sig);
-  // Routes `sig` to on_signal.
-  static void catch_signal(int sig);
   // Routes a fault of the program's own (a bad access, an abort) to a handler that gives
   // the terminal its mode back at once and then lets the signal end the process.
   static void catch_fault(int sig);
 
  private:
   static void on_fault(int sig);
+  // The signal receiver's call, on its own thread: wakes the main thread's wait.
+  static void wake(void* self);
+  void drain_wake();
   // Acts on the signals that came since the last look; true when the terminal lost what
-  // it showed (a resume or a resize) and must be drawn again.
+  // it showed (a resume or a resize) and must be drawn again. Throws RunEnded once the run
+  // has ended.
   bool service_signals();
+  // Throws RunEnded when the run has ended, acting on nothing else.
+  void end_if_ended();
   void suspend();
   bool in_foreground() const;
   // After a stop: the terminal's raw mode again, if the process is in the foreground.
@@ -73,7 +77,7 @@ class TerminalBackend final : public Backend {
   void decode_pending(Machine& m, bool final);
   void leave_screen(const Machine* m);
   void hang_up();
-  // Ends the run at the next look at the signals, for `why`, as a hang-up does.
+  // Ends the run at the next look, for `why`.
   void end_run(RunEnd why);
   // The time and idle limits, when one has run out.
   void check_limits();
@@ -84,6 +88,9 @@ class TerminalBackend final : public Backend {
   bool utf8_;
   FrameRenderer renderer_;
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
+  int wake_fd_{-1};                  // an eventfd the signal receiver writes to
+  std::optional<RunEnded> ended_{};  // how the run ended, once it has
+  bool leaving_{false};              // giving the terminal back: nothing may end the run again
   bool raw_{false};
   bool restored_{false};
   bool gone_{false};

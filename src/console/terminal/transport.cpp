@@ -123,9 +123,11 @@ IoStatus TtyTransport::flush() {
   for (;;) {
     const IoStatus s = send_queued(out_fd_, false);
     if (s != IoStatus::ok || queued_.empty()) return s;
-    // The terminal takes no more for now (a non-blocking descriptor): wait until it does.
-    pollfd p{out_fd_, POLLOUT, 0};
-    if (poll(&p, 1, -1) < 0 && errno == EINTR) return IoStatus::interrupted;
+    // The terminal takes no more for now (a non-blocking descriptor): wait until it does,
+    // or until a signal comes.
+    pollfd p[2] = {{out_fd_, POLLOUT, 0}, {interrupt_fd_, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0 && errno == EINTR) return IoStatus::interrupted;
+    if (p[1].revents & POLLIN) return IoStatus::interrupted;
   }
 }
 

@@ -49,6 +49,9 @@ class Transport {
   // what the peer takes now.
   virtual IoStatus flush() = 0;
   bool output_pending() const { return !queued_.empty(); }
+  // A tty's write that waits for room gives up, answering `interrupted`, once `fd` is
+  // readable (the signal receiver's wake-up); -1: it waits until all is taken.
+  void interrupt_on(int fd) { interrupt_fd_ = fd; }
   // At the end of the run: sends what is kept until all is gone, the other end goes, or
   // `timeout_ms` has passed.
   virtual IoStatus drain(int timeout_ms) = 0;
@@ -69,6 +72,7 @@ class Transport {
   IoStatus send_queued(int fd, bool socket);
 
   std::string queued_{};  // bytes for the other end that it has not taken yet
+  int interrupt_fd_{-1};
 };
 
 // The controlling terminal on two descriptors (stdin and stdout).

@@ -3,8 +3,8 @@
 // (cells, DAC entries, cursor), which the page draws with the window's own VGA picture code;
 // the page's keys come back as the PC's BIOS codes.
 //
-// The visitor closing the page, or his network going, is a hang-up; SIGHUP (the server's
-// way of ending its sessions) is one too.
+// The visitor closing the page, or his network going, is a hang-up; so is SIGHUP, the
+// server's way of ending its sessions. Every end is thrown as RunEnded from a wait.
 #pragma once
 
 #include <chrono>
@@ -19,33 +19,36 @@
 
 class WebBackend final : public Backend {
  public:
-  // `idle_us`: no key for this long ends the run; nothing: no limit.
-  WebBackend(web::Link& link, std::optional<std::int64_t> idle_us);
+  explicit WebBackend(web::Link& link);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // No key for `idle_us` ends the run; nothing: no limit.
+  void set_idle_limit(std::optional<std::int64_t> idle_us) { idle_us_ = idle_us; }
 
   std::int64_t now_us() override;
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override {}
 
-  // Sends what the page does not show yet, and closes the connection as a finished show does.
+  // Sends what the page does not show yet and closes the connection as a finished show
+  // does; nothing when the page has gone.
   void give_back(const Machine& m);
 
-  // How the run is ending (RunEnd::done while nothing from outside has ended it), and for
-  // RunEnd::signal the signal.
-  static RunEnd run_end(int& signal);
-
  private:
-  // The run ends, once everything the process set up has been given back.
-  [[noreturn]] void end_run(RunEnd why, int signal = 0);
+  static void wake(void* self);
+  void service_signals();
   // Sends the hello (once) and what changed; false once the page is gone.
   bool send_frame(const Machine& m);
   void take(Machine& m, const std::vector<std::uint8_t>& message);
 
   web::Link& link_;
-  std::optional<std::int64_t> idle_us_;
+  std::optional<std::int64_t> idle_us_{};
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
   web::Shown shown_{};
   std::uint64_t shown_generation_{~0ull};
   std::int64_t last_input_us_{0};
   bool greeted_{false};
+  bool gone_{false};  // the page has gone: nothing more can reach it
 };

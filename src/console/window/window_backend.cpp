@@ -3,21 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
 #include "console/attribute.h"
 #include "console/machine.h"
 #include "console/retrace.h"
+#include "console/run_signals.h"
 #include "vga_font.h"
 
 namespace {
 
-volatile std::sig_atomic_t terminate_signal = 0;
-
-// A signal's handler may run on one of the sound system's threads, which leaves the main
-// thread asleep in SDL's wait: no wait lasts longer than this, so the run ends soon after.
-constexpr std::int64_t signal_recheck_us = 250'000;
+// Set by Xlib's handler, on the thread whose call found the display gone.
+std::atomic<bool> display_lost{false};
 
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
 constexpr int aspect_height = vga::picture_width * 3 / 4;
@@ -43,8 +42,14 @@ std::int64_t frame_start_us(std::int64_t frame) {
 
 }  // namespace
 
-void WindowBackend::on_signal(int sig) {
-  if (!terminate_signal) terminate_signal = sig;
+void WindowBackend::note_display_lost() {
+  display_lost = true;
+}
+
+void WindowBackend::wake(void* self) {
+  SDL_Event e{};
+  e.type = static_cast<WindowBackend*>(self)->wake_event_;
+  SDL_PushEvent(&e);  // safe from any thread
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowSettings& settings, std::string& why,
@@ -91,10 +96,16 @@ bool WindowBackend::create(std::string& why) {
     return false;
   }
   SDL_StartTextInput();
+  wake_event_ = SDL_RegisterEvents(1);
+  if (wake_event_ != static_cast<std::uint32_t>(-1))
+    run_signals::set_wake(&WindowBackend::wake, this);
   return true;
 }
 
 WindowBackend::~WindowBackend() {
+  run_signals::set_wake(nullptr, nullptr);
+  // A display that has gone takes its window with it; a call now would only fail again.
+  if (display_lost) return;
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -115,7 +126,13 @@ std::int64_t WindowBackend::frame_at(std::int64_t t_us) const {
 }
 
 void WindowBackend::service_signals() {
-  if (terminate_signal) std::exit(128 + terminate_signal);
+  const run_signals::Arrived a = run_signals::take();
+  if (a.ending && !ended_) ended_ = ended_by_signal(a.ending);
+  if (display_lost && !ended_) ended_ = ended_by(RunEnd::hang_up);
+  if (ended_) throw *ended_;
+  // The window has nothing to give back to the shell: Ctrl-Z in the terminal it was started
+  // from simply stops the process until it is continued.
+  if (a.stop) run_signals::stop_process();
 }
 
 SDL_Rect WindowBackend::picture_rect() const {
@@ -244,7 +261,7 @@ void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   service_signals();
   if (m.generation != shown_generation_ || exposed_) draw(m, exposed_);
   const std::int64_t now = now_us();
-  const std::int64_t wake = std::min({deadline_us, next_blink_us(m), now + signal_recheck_us});
+  const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
   // Rounded up, so that a wait never ends just short of its time and spins.
   const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
   SDL_Event e;
@@ -260,10 +277,10 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
   switch (e.type) {
     case SDL_QUIT:
       // Closing the window hangs up, as a terminal going away does.
-      if (!terminate_signal) terminate_signal = SIGHUP;
+      if (!ended_) ended_ = ended_by(RunEnd::hang_up);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE && !terminate_signal) terminate_signal = SIGHUP;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && !ended_) ended_ = ended_by(RunEnd::hang_up);
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         exposed_ = true;

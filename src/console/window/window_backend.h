@@ -4,7 +4,7 @@
 //
 // The picture is computed from the cells, the font and the DAC whenever they change; while
 // nothing changes, the window is redrawn only where text or the cursor blinks. F11 toggles
-// full screen. Closing the window is a hang-up: the run ends as after SIGHUP.
+// full screen. Closing the window is a hang-up. The waits end the run by throwing RunEnded.
 #pragma once
 
 #include <SDL.h>
@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/run_end.h"
 #include "console/vga_picture.h"
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
@@ -39,9 +41,9 @@ class WindowBackend final : public Backend {
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
 
-  // Called from the signal handlers: only sets a flag. SIGINT, SIGTERM, SIGHUP and SIGQUIT
-  // end the run with 128 + the signal's number at the next wait.
-  static void on_signal(int sig);
+  // The X server has gone away: the run ends as after a hang-up at the next look, and
+  // nothing talks to the server any more.
+  static void note_display_lost();
 
   // What the window shows, for the tests and the benchmarks.
   int scale() const { return scale_; }
@@ -55,6 +57,10 @@ class WindowBackend final : public Backend {
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
   bool create(std::string& why);
+  // The signal receiver's call, on its own thread: an event that ends SDL's wait.
+  static void wake(void* self);
+  // Acts on the signals and ends that came since the last look: throws RunEnded once the
+  // run has ended; a stop stops the process.
   void service_signals();
   void handle(const SDL_Event& e, Machine& m);
   void toggle_full_screen();
@@ -90,4 +96,6 @@ class WindowBackend final : public Backend {
   bool exposed_{false};
   std::uint64_t frames_presented_{0};
   SDL_Rect last_painted_{0, 0, 0, 0};
+  std::uint32_t wake_event_{0};
+  std::optional<RunEnded> ended_{};
 };
