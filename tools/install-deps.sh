@@ -20,9 +20,9 @@ libncurses-dev     run              the terminfo library: colour count and curso
 libboost-dev       run              Boost.Beast and Boost.Asio: the web server's HTTP and WebSocket
 emscripten         run              compiles the web page's VGA picture code to WebAssembly
 libgtest-dev       test             the unit tests (GoogleTest)
-chromium           test             the headless browser the web page's tests drive
-nodejs             test             runs the web page's browser tests (puppeteer-core)
-npm                test             installs puppeteer-core, pinned by tests/web/package-lock.json
+chromium           test,bench             the headless browser the web page's tests drive
+nodejs             test,bench             runs the web page's browser tests (puppeteer-core)
+npm                test,bench             installs puppeteer-core, pinned by tests/web/package-lock.json
 nginx              test             the reverse proxy the web page's test runs behind
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
