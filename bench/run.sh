@@ -29,7 +29,7 @@ for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.s
   echo "running $b" >&2
   case $b in
     web.js)  # the page's figures: ours alone, in headless Chromium and 100 clients
-      source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
+      BUILD_DIR=$build source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
         NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ;;
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
     door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
