@@ -25,7 +25,8 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh web.js; do
+for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh window_signal.sh \
+  web.js; do
   echo "running $b" >&2
   case $b in
     web.js)  # the page's figures: ours alone, in headless Chromium and 100 clients

@@ -4,7 +4,8 @@
 inline constexpr int choice_slot = 30;
 // The item texts, 27 characters each in slots of 30 bytes.
 extern const char choices[][choice_slot];
-// The index of the last item.
+// The index of the last item, 4: not the number of items, which is one more. The menu draws
+// items 0 to numchoices and its highlight wraps at both ends of that range.
 extern int numchoices;
 
 // Draws the box edges and the five items in light grey; no item highlighted.

@@ -8,8 +8,9 @@
 extern std::int16_t use_adlib;
 
 // The address of SPACE as handed to the player, split the PC's way: `offset` holds the low
-// 16 bits of the pointer and `segment` the next 16. On a flat address space the player
-// takes the whole pointer; the two halves only record it.
+// 16 bits of the pointer and `segment` the next 16. They are the program's record of where
+// the tune lies and nothing reads them back: on a flat address space the player is handed
+// the whole pointer.
 extern std::uint16_t offset;
 extern std::uint16_t segment;
 

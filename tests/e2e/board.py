@@ -12,7 +12,7 @@ socket inherited under its own number (comm type 2), or as the door's stdin and 
 ARGS may hold {drop} (the node's drop file) and {node}. For node N the board keeps, in
 DIR/nodeN/: DOOR32.SYS, pid (the door's process id), status (its exit status, once it has
 ended), stderr (what the door wrote there, unless it goes to the caller) and ended (the
-time the door ended, in seconds of time.monotonic()).
+time the door ended, in seconds of time.monotonic()) and how ("exit N" or "signal N").
 """
 import argparse
 import os
@@ -84,6 +84,8 @@ def serve(args, conn, node):
     err.close()
     with open(os.path.join(node_dir, "ended"), "w") as f:
         f.write("%.3f\n" % ended)
+    with open(os.path.join(node_dir, "how"), "w") as f:
+        f.write("signal %d\n" % -status if status < 0 else "exit %d\n" % status)
     with open(os.path.join(node_dir, "status"), "w") as f:
         f.write("%d\n" % (status if status >= 0 else 128 - status))
     try:
