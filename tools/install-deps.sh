@@ -18,7 +18,12 @@ libx11-dev         run              tells the window that its X display has gone
 zlib1g-dev         run              reads the gzip-compressed console font at build time
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
+libboost-dev       run              Boost.Beast and Boost.Asio: HTTP and the WebSocket of --serve
+emscripten         run              compiles the VGA picture code to WebAssembly for the web page
 libgtest-dev       test             the unit tests (GoogleTest)
+chromium           test,bench             the headless browser that drives the web page in tests
+nodejs             test,bench             runs the browser tests of the web page (its npm installs puppeteer-core)
+nginx              test             the reverse proxy in front of the web page in a test
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program

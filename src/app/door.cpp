@@ -63,7 +63,7 @@ DoorConnection connection_of(const DropFile& f) {
 }
 
 void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
-             const RunEnded& end) {
+             const RunEnded& end, const std::string& address) {
   const AnswerFileNote& note = answer_file_note();
   RunRecord r;
   r.ended = std::time(nullptr);
@@ -76,6 +76,7 @@ void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
     r.answer_file = note.name;
     r.failure = note.failure;
   }
+  r.address = address;
   r.end = end.why;
   r.signal = end.signal;
   // Nothing is said when the log cannot be written: standard error may be the caller's.

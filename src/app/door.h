@@ -33,6 +33,7 @@ DoorConnection connection_of(const DropFile& f);
 
 // Appends the run's line to the sysop's log at `log_path`, once the run has ended as `end`
 // and the caller's connection is given back; `caller` is nothing for a local run. A door's
-// log is created readable by its owner alone: it names callers.
+// log is created readable by its owner alone: it names callers. A web page's visitor is
+// logged by his `address`, in place of the node.
 void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
-             const RunEnded& end);
+             const RunEnded& end, const std::string& address = {});

@@ -11,10 +11,12 @@
 #include "app/door.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "app/serve.h"
 #include "console/open_console.h"
 #include "console/run_signals.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
+#include "console/web/web.h"
 #include "console/window/window.h"
 #include "hsc/audio_output.h"
 #include "hsc/hsc.h"
@@ -39,19 +41,38 @@ int print(const std::string& text) {
   return 0;
 }
 
-// Opens what the run shows itself on, from the command line: a door caller's connection,
-// the window or the terminal. Refusals (a caller the door cannot serve, a directory that
-// cannot be used, no terminal, no display) throw RunEnded; `caller` is filled in for a door.
-std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller) {
+// Enters the answers' directory; false, with the reason told, when it cannot be used.
+bool enter_directory(const Settings& settings) {
+  if (settings.directory.empty()) return true;
+  const std::string why = enter_answer_directory(settings.directory);
+  if (why.empty()) return true;
+  usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  return false;
+}
+
+// Opens what the run shows itself on, from the command line: a web page's visitor (in the
+// session process the server started for him), a door caller's connection, the window or
+// the terminal. Refusals (a caller the door cannot serve, a directory that cannot be used,
+// no terminal, no display) throw RunEnded; `caller` is filled in for a door.
+std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller,
+                                      const std::optional<Visitor>& visitor) {
+  if (visitor) {
+    // The server has entered the directory already. The tune plays unheard: the server's
+    // machine has no listener. Visitors answer into one directory, so no file is replaced.
+    hsc::mute_audio_output();
+    set_answer_naming(AnswerNaming::first_free);
+    set_answer_file_mode(0600);
+    std::unique_ptr<OpenConsole> console = open_web_console(visitor->fd, visitor->request);
+    const double idle_minutes = settings.idle_minutes.value_or(serve_idle_minutes);
+    std::optional<std::int64_t> idle_ms;
+    if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+    console->limit(std::nullopt, idle_ms);
+    return console;
+  }
   // The drop file is read where the board wrote it, before the answers' directory is
   // entered, and a caller the door cannot serve is refused before anything is shown.
   if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
-  if (!settings.directory.empty()) {
-    const std::string why = enter_answer_directory(settings.directory);
-    if (!why.empty())
-      throw refused(
-          usage_error("cannot use '" + settings.directory + "' for the answer file: " + why));
-  }
+  if (!enter_directory(settings)) throw refused(usage_status);
   if (const std::string why = log_file_problem(settings.log); !why.empty())
     throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
   // A door has no sound of its own to give the caller.
@@ -104,13 +125,24 @@ int main(int argc, char** argv) {
   // (a file size limit included) as a file that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // The web server only accepts and starts sessions; each session process comes back here
+  // with its visitor and runs the show as every run does.
+  std::optional<Visitor> visitor;
+  if (settings.serving()) {
+    if (!enter_directory(settings)) return usage_status;
+    if (const std::string why = log_file_problem(settings.log); !why.empty())
+      return usage_error("cannot use '" + settings.log + "' for the log: " + why);
+    Served served = serve(settings.serve);
+    if (!served.visitor) return served.status;
+    visitor = std::move(served.visitor);
+  }
   run_signals::start_receiver();
 
   std::optional<DropFile> caller;
   std::unique_ptr<OpenConsole> console;
   RunEnded end;
   try {
-    console = open_run(settings, caller);
+    console = open_run(settings, caller, visitor);
     runapplication();
   } catch (const RunEnded& e) {
     end = e;
@@ -128,7 +160,8 @@ int main(int argc, char** argv) {
   }
   if (console) console->give_back(end);  // the terminal, connection or window
   close_run_answer_file();               // every line entered so far is in it
-  if (console && !settings.log.empty()) log_run(settings.log, caller, end);
+  if (console && !settings.log.empty())
+    log_run(settings.log, caller, end, visitor ? visitor->address : std::string());
   console.reset();
   run_signals::stop_receiver();
   // Where a signal ended the run, the process ends by it, so that a shell or make sees the

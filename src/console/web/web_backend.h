@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The console shown on a web page: each presented frame goes to the page as what changed
+// (cells, DAC entries, cursor), which the page draws with the window's own VGA picture code;
+// the page's keys come back as the PC's BIOS codes.
+//
+// The visitor closing the page, or his network going, is a hang-up; so is SIGHUP, the
+// server's way of ending its sessions. Every end is thrown as RunEnded from a wait.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "console/backend.h"
+#include "console/run_end.h"
+#include "console/web/web_frame.h"
+#include "console/web/web_link.h"
+#include "console/web/web_protocol.h"
+
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(web::Link& link);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // No key for `idle_us` ends the run; nothing: no limit.
+  void set_idle_limit(std::optional<std::int64_t> idle_us) { idle_us_ = idle_us; }
+
+  std::int64_t now_us() override;
+  void present(const Machine& m) override;
+  void wait_input(Machine& m, std::int64_t deadline_us) override;
+  void beep() override {}
+
+  // Sends what the page does not show yet and closes the connection as a finished show
+  // does; nothing when the page has gone.
+  void give_back(const Machine& m);
+
+ private:
+  static void wake(void* self);
+  void service_signals();
+  // Sends the hello (once) and what changed; false once the page is gone.
+  bool send_frame(const Machine& m);
+  void take(Machine& m, const std::vector<std::uint8_t>& message);
+
+  web::Link& link_;
+  std::optional<std::int64_t> idle_us_{};
+  std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
+  web::Shown shown_{};
+  std::uint64_t shown_generation_{~0ull};
+  std::int64_t last_input_us_{0};
+  bool greeted_{false};
+  bool gone_{false};  // the page has gone: nothing more can reach it
+};
