@@ -20,6 +20,7 @@
 #include "console/retrace.h"
 #include "console/vga.h"
 #include "vga_font.h"
+#include "window_surface.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ constexpr std::uint32_t blue_pixel = 0xFF0000AA;
 // The first microsecond of a frame of the retrace clock.
 std::int64_t frame_us(std::int64_t frame) {
   return (frame * frame_period_ns + 999) / 1000;
-}
-
-// What a window shows, read back from its surface as 0xAARRGGBB pixels, row by row.
-std::vector<std::uint32_t> window_pixels(SDL_Window* window, int& width, int& height) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  width = surface->w;
-  height = surface->h;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_ARGB8888, out.data(),
-                    width * static_cast<int>(sizeof(std::uint32_t)));
-  for (std::uint32_t& p : out) p |= 0xFF000000u;  // a window's pixels carry no alpha
-  return out;
 }
 
 // A block of cells, in screen coordinates; empty when w is 0.
