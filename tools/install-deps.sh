@@ -30,6 +30,7 @@ procps             test,bench       pgrep finds the running program
 groff-base         test             checks the manual page for warnings
 telnet             test             the caller of the door'"'"'s end-to-end tests
 ansilove           test             draws the door'"'"'s bytes as a BBS terminal would, to check its wrap
+strace             test             shows the order of a door'"'"'s last steps: the caller'"'"'s terminal given back, then the log
 xvfb               test,bench       a virtual X display for the window'"'"'s end-to-end tests
 xdotool            test,bench       types keys into the window
 x11-apps           test,bench       xwd takes the window'"'"'s screenshots

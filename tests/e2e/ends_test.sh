@@ -42,7 +42,7 @@ done <<< "$terminal_cases"
 door_cases='
 done    |             | send:\x1b[A\r drain | 0   | exit 0    | done
 hang-up |             | hangup              | 129 | exit 129  | hang-up
-idle    | --idle=0.02 | drain               | 129 | exit 129  | idle
+idle    | --idle=0.05 | drain               | 129 | exit 129  | idle
 SIGTERM |             | TERM                | 143 | signal 15 | signal SIGTERM
 SIGHUP  |             | HUP                 | 129 | signal 1  | hang-up
 '
@@ -75,20 +75,26 @@ while IFS='|' read -r name opts steps want ended logged; do
   fi
 done <<< "$door_cases"
 
-# The log line comes after the caller has his connection back: a log that nobody reads yet (a
-# FIFO) holds up the log line, and only it.
-mkfifo "$WORK/slow.log"
-mkdir -p "$WORK/slow"
-python3 "$E2E/board.py" --dir "$WORK/slow" --port-file "$WORK/slow/port" -- \
-  "$KYXAPP" "--door={drop}" "--log=$WORK/slow.log" > "$WORK/slow/board.out" 2>&1 &
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/slow/port" ] && break; sleep 0.1; done
-python3 "$E2E/caller.py" "$(port slow)" "$WORK/slow/got" 'wait:EyE am done!' 'sleep:0.3' \
-  'send:\x1b[A\r' 'wait:By Dark Phosphor Wraith' 'read:2'
-tail -c 64 "$WORK/slow/got" | grep -qF $'\e[?25h' || fail "the caller's connection waits for the log"
-[ ! -s "$WORK/slow/node1/status" ] || fail "the door ended without its log line"
-line=$(timeout 10 cat "$WORK/slow.log")
-expect_eq "$(cut -f 6 <<< "$line")" done "the log line, once read"
-expect_eq "$(node_status slow 1 10)" 0 "the door's status after its log line"
+# The log line comes after the caller has his terminal back: the door's system calls, in
+# their order, send the colours' reset and the cursor before the log is opened. (A log that
+# could hold the door up, such as a FIFO, is refused before the caller is served.)
+mkdir -p "$WORK/order"
+python3 "$E2E/board.py" --dir "$WORK/order" --port-file "$WORK/order/port" -- \
+  strace -f -qq -s 256 -e trace=openat,write,sendto -o "$WORK/order/trace" \
+  "$KYXAPP" "--door={drop}" "--log=$WORK/order.log" > "$WORK/order/board.out" 2>&1 &
+for ((i = 0; i < 100; i++)); do [ -s "$WORK/order/port" ] && break; sleep 0.1; done
+python3 "$E2E/caller.py" "$(port order)" "$WORK/order/got" 'wait:EyE am done!' 'sleep:0.3' \
+  'send:\x1b[A\r' 'wait:By Dark Phosphor Wraith' 'read:2' || fail "the door run did not finish"
+expect_eq "$(node_status order 1 20)" 0 "the door's status, traced"
+python3 - "$WORK/order/trace" "$WORK/order.log" <<'PY' || fail "the log was opened before the caller's terminal was given back"
+import sys
+lines = open(sys.argv[1], encoding="latin-1").read().splitlines()
+given_back = [i for i, l in enumerate(lines) if "\\33[?25h" in l and ("write(" in l or "sendto(" in l)]
+log_opened = [i for i, l in enumerate(lines) if "openat(" in l and sys.argv[2] in l]
+print("cursor shown at trace line", given_back[-1:], "; log opened at", log_opened)
+sys.exit(0 if given_back and log_opened and given_back[-1] < log_opened[0] else 1)
+PY
+expect_eq "$(cut -f 6 "$WORK/order.log")" done "the log line"
 
 # ---- The window -----------------------------------------------------------------------------
 start_display
@@ -101,6 +107,7 @@ window_cases='
 close   | close | 129 | exit 129
 SIGTERM | TERM  | 143 | signal 15
 SIGINT  | INT   | 130 | signal 2
+display | gone  | 129 | exit 129
 '
 while IFS='|' read -r name end want ended; do
   name=$(xargs <<< "$name")
@@ -111,6 +118,7 @@ while IFS='|' read -r name end want ended; do
   wait_text "[..    EyE am done!     ..]" 20
   case $end in
     close) close_window ;;
+    gone) kill "$XVFB_PID" ;;  # the display goes away while the menu waits for a key
     *) kill "-$end" "$(xdotool getwindowpid "$WINDOW")" ;;
   esac
   expect_eq "$(wait_status 10)" "$want" "window, $name: status"

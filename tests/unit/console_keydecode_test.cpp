@@ -571,7 +571,7 @@ TEST(KeyDecode, DoorwayModeTakesTheScanCodeAfterANul) {
       {"\0"sv, false, Decode::need_more, 0, 0},     // its scan code may follow
       {"\0"sv, true, Decode::key, 1, 0x0300},       // alone at last: Ctrl-2
       {"\0\0"sv, false, Decode::drop, 2, 0},        // no key has scan code 0
-      {"\x1b[D"sv, false, Decode::key, 3, 0x4B00},  // Left as a VT terminal sends it
+      {"\x1b[D"sv, false, Decode::key, 3, 0x4BE0},  // grey Left as a VT terminal sends it
       {"a"sv, false, Decode::key, 1, 0x1E61},
   };
   for (const DoorwayCase& c : cases) {

@@ -20,6 +20,9 @@ namespace {
 
 // Set by Xlib's handler, on the thread whose call found the display gone.
 std::atomic<bool> display_lost{false};
+// The open window's wake-up event (0: none). Xlib's handler queues one: SDL's wait never
+// returns on its own once the connection is dead, since the socket reads as ready forever.
+std::atomic<std::uint32_t> display_lost_event{0};
 
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
 constexpr int aspect_height = vga::picture_width * 3 / 4;
@@ -47,6 +50,11 @@ std::int64_t frame_start_us(std::int64_t frame) {
 
 void WindowBackend::note_display_lost() {
   display_lost = true;
+  if (const std::uint32_t type = display_lost_event) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
 }
 
 void WindowBackend::wake(void* self) {
@@ -101,13 +109,16 @@ bool WindowBackend::create(std::string& why) {
   SDL_StartTextInput();
   measure_window();
   wake_event_ = SDL_RegisterEvents(1);
-  if (wake_event_ != static_cast<std::uint32_t>(-1))
+  if (wake_event_ != static_cast<std::uint32_t>(-1)) {
     run_signals::set_wake(&WindowBackend::wake, this);
+    display_lost_event = wake_event_;
+  }
   return true;
 }
 
 WindowBackend::~WindowBackend() {
   run_signals::set_wake(nullptr, nullptr);
+  display_lost_event = 0;
   // A display that has gone takes its window with it; a call now would only fail again.
   if (display_lost) return;
   if (window_) SDL_DestroyWindow(window_);
