@@ -25,8 +25,8 @@ TEST(AnswerNames, NumberGoesBeforeTheExtension) {
 
 class FirstFree : public InTempDir {
  protected:
-  static std::string take(const std::string& dir = ".") {
-    FreshFile f = create_first_free(dir, "coder.app");
+  static std::string take(const std::string& dir = ".", mode_t mode = 0666) {
+    FreshFile f = create_first_free(dir, "coder.app", mode);
     EXPECT_GE(f.fd, 0) << f.error;
     if (f.fd >= 0) ::close(f.fd);
     return f.name;
@@ -42,9 +42,10 @@ TEST_F(FirstFree, TakesTheFirstNameNobodyHas) {
 }
 
 TEST_F(FirstFree, OnlyTheApplicantReadsIt) {
-  // Whatever the umask lets through, the file is the applicant's alone.
+  // A door's or a visitor's file is made 0600: whatever the umask lets through, it is the
+  // applicant's alone.
   const mode_t old = umask(0);
-  const std::string name = take();
+  const std::string name = take(".", 0600);
   umask(old);
   struct stat st {};
   ASSERT_EQ(stat(name.c_str(), &st), 0);
