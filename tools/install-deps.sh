@@ -18,6 +18,8 @@ zlib1g-dev         run              reads the gzip-compressed console font at bu
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
 libgtest-dev       test             the unit tests (GoogleTest)
+emscripten         test             compiles the page'"'"'s FM chip to WebAssembly
+nodejs             test             runs the page'"'"'s chip and scripts in the node tests
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program

@@ -68,6 +68,10 @@ bool start(const unsigned char* module) {
 
 }  // namespace
 
+void listen_to_card(hsc::ChipEventSink* sink) {
+  player().playback.set_event_sink(sink);
+}
+
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,
                std::uint16_t base_port) {
   switch (code) {

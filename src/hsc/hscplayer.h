@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace hsc {
+class ChipEventSink;
+}
+
 enum class HscCode : std::uint8_t {
   HSC_START = 0,   // play the module at `module` from its first order entry
   HSC_STOP = 2,    // stop: no tick runs after the call, the card is silent
@@ -21,3 +25,8 @@ enum class HscCode : std::uint8_t {
 // whether the tune started; for the others, true.
 bool HSCPLAYER(HscCode code, const unsigned char* module = nullptr, std::uint8_t tick_play_flag = 0,
                std::uint8_t old_tick_flag = 0, std::uint16_t base_port = 0);
+
+// From now on `sink` (or nobody, when null) hears every reset, register write and change of
+// loudness the card makes, at its sample: how a show seen elsewhere plays the tune on a chip
+// of its own. Call it before HSC_START, never while the tune plays.
+void listen_to_card(hsc::ChipEventSink* sink);

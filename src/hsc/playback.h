@@ -19,6 +19,7 @@ class Copl;
 
 namespace hsc {
 
+class ChipEventSink;
 class FmCard;
 
 inline constexpr int sample_rate_hz = 44'100;
@@ -47,6 +48,11 @@ class Playback {
   void stop();
 
   bool playing() const { return playing_; }
+
+  // From now on `sink` (or nobody, when null) hears what the card does, at its sample,
+  // counted from the start of the tune. Heard or unheard, the events are the same. Set it
+  // while nothing else runs on the playback; its calls come from whoever runs the ticks.
+  void set_event_sink(ChipEventSink* sink);
 
   // Synthesises stereo frames (stereo.size() / 2 of them), running every tick that falls
   // within them at its sample.
