@@ -3,34 +3,22 @@
 // run, it gives the very samples that the program renders for that run (render_wav, which
 // plays through the program's own playback code), the fade and the stop included.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 
 import { openChip } from '../../web/chip/chip_module.js';
+import { firstDifference, renderRun as renderRunIn } from './wav.mjs';
 
-const renderWav = process.env.RENDER_WAV;
 const chipWasm = process.env.CHIP_WASM;
-assert.ok(renderWav && chipWasm, 'RENDER_WAV and CHIP_WASM name the tool and the module');
+assert.ok(process.env.RENDER_WAV && chipWasm, 'RENDER_WAV and CHIP_WASM name the tool and the module');
 
 const dir = mkdtempSync(join(tmpdir(), 'kyx-chip-'));
 after(() => rmSync(dir, { recursive: true, force: true }));
 
-// The 16-bit stereo samples of a canonical WAV file (render_wav writes its data at byte 44).
-function wavSamples(path) {
-  const bytes = readFileSync(path);
-  assert.equal(bytes.toString('latin1', 36, 40), 'data');
-  const length = bytes.readUInt32LE(40);
-  return new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + 44 + length));
-}
-
 function renderRun(name, args) {
-  const wav = join(dir, `${name}.wav`);
-  const stream = join(dir, `${name}.bin`);
-  execFileSync(renderWav, [wav, ...args, '--chip-stream', stream]);
-  return { samples: wavSamples(wav), stream: new Uint8Array(readFileSync(stream)) };
+  return renderRunIn(dir, name, args);
 }
 
 // Renders the whole stream on a fresh chip in quanta of `quantum` frames.
@@ -43,12 +31,6 @@ function play(stream, frames, quantum) {
     out.set(chip.render(n).stereo, 2 * at);
   }
   return { out, chip };
-}
-
-function firstDifference(a, b) {
-  const n = Math.min(a.length, b.length);
-  for (let i = 0; i < n; ++i) if (a[i] !== b[i]) return i;
-  return a.length === b.length ? -1 : n;
 }
 
 // Runs as a visitor's session has them: the whole menu-and-farewell length of the tune with
