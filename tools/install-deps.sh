@@ -20,6 +20,7 @@ libncurses-dev     run              the terminfo library: colour count and curso
 libgtest-dev       test             the unit tests (GoogleTest)
 emscripten         test             compiles the page'"'"'s FM chip to WebAssembly
 nodejs             test             runs the page'"'"'s chip and scripts in the node tests
+chromium           test             the browser of the page'"'"'s tests, headless (puppeteer-core)
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program
@@ -53,12 +54,24 @@ while read -r package targets why; do
   missing+=("$package")
   reasons+=("$(printf '  %-16s %s' "$package" "$why")")
 done <<< "$table"
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_npm_packages() {
+  # The browser tests' npm packages (puppeteer-core), as tests/web's lock file pins them;
+  # again whenever the lock file changes.
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  cmp -s "$dir/package-lock.json" "$dir/node_modules/.kyx-installed-lock" && return 0
+  echo "make $target needs the browser tests' npm packages: npm ci in tests/web" >&2
+  npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null
+  cp "$dir/package-lock.json" "$dir/node_modules/.kyx-installed-lock"
+}
 
-echo "make $target needs these Debian packages, which are missing:" >&2
-printf '%s\n' "${reasons[@]}" >&2
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "make $target needs these Debian packages, which are missing:" >&2
+  printf '%s\n' "${reasons[@]}" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ "$target" = test ]; then install_npm_packages; fi
