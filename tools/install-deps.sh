@@ -17,10 +17,10 @@ libx11-dev         run              tells the window that its X display has gone
 zlib1g-dev         run              reads the gzip-compressed console font at build time
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
+emscripten         run              compiles the page'"'"'s FM chip to WebAssembly
 libgtest-dev       test             the unit tests (GoogleTest)
-emscripten         test             compiles the page'"'"'s FM chip to WebAssembly
-nodejs             test             runs the page'"'"'s chip and scripts in the node tests
-chromium           test             the browser of the page'"'"'s tests, headless (puppeteer-core)
+nodejs             test,bench       runs the page'"'"'s chip and scripts in the node tests
+chromium           test,bench       the browser of the page'"'"'s tests, headless (puppeteer-core)
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program
@@ -55,7 +55,8 @@ while read -r package targets why; do
   reasons+=("$(printf '  %-16s %s' "$package" "$why")")
 done <<< "$table"
 install_npm_packages() {
-  # The browser tests' npm packages (puppeteer-core), as tests/web's lock file pins them;
+  # The browser tests' (and benchmark's) npm packages (puppeteer-core), as tests/web's lock
+  # file pins them;
   # again whenever the lock file changes.
   local dir
   dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
@@ -74,4 +75,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if [ "$target" = test ]; then install_npm_packages; fi
+if [ "$target" = test ] || [ "$target" = bench ]; then install_npm_packages; fi

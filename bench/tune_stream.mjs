@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Benchmark: the tune on the web page.
+//  - the bytes the card's event stream adds to a whole session: a session of SESSION_S
+//    (default 300) seconds of tune, its farewell's fade and stop included, rendered by
+//    render_wav with its stream; and that per second of tune;
+//  - the page's chip against the local player, for the same work (synthesising TUNE_S,
+//    default 60, seconds of the tune as fast as it goes), as a share of one core per second
+//    of tune, medians of RUNS (default 5) runs taking turns: the local player's offline
+//    render (render_wav's CPU time), the WebAssembly chip in node (its CPU time), and the
+//    worklet in headless chromium's OfflineAudioContext (the time its one render thread
+//    took, from the page's own clock).
+// Usage: node bench/tune_stream.mjs BUILD_DIR. Prints tab-separated rows (bench/table.py).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { openChip } from '../web/chip/chip_module.js';
+import { launchChromium, serveFiles } from '../tests/web/browser.mjs';
+
+const build = resolve(process.argv[2] ?? 'build');
+const renderWav = join(build, 'tools/render_wav/render_wav');
+const chipWasm = join(build, 'web/chip/chip.wasm');
+const chipDir = fileURLToPath(new URL('../web/chip/', import.meta.url));
+const sessionS = Number(process.env.SESSION_S ?? 300);
+const tuneS = Number(process.env.TUNE_S ?? 60);
+const runs = Number(process.env.RUNS ?? 5);
+const rateHz = 44100;
+
+const work = mkdtempSync(join(tmpdir(), 'kyx-tune-bench-'));
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+const row = (name, ours, goal = '') => console.log([name, ours, '', '', goal].join('\t'));
+
+// CPU seconds (user + system) of a child process, from the shell's own timing.
+function childCpuS(command, args) {
+  const out = execFileSync('bash', ['-c', 'TIMEFORMAT="%U %S"; { time "$@" >/dev/null 2>&1; } 2>&1', 'cpu', command, ...args]);
+  const [user, system] = out.toString().trim().split(/\s+/).map(Number);
+  return user + system;
+}
+
+try {
+  // The stream of a whole session: the fade at the farewell, the stop 3.5 s later.
+  const stream = join(work, 'session.bin');
+  execFileSync(renderWav, [join(work, 'session.wav'), String(sessionS), '--fade-at', String(sessionS - 4),
+    '--stop-at', String(sessionS - 0.5), '--chip-stream', stream]);
+  const bytes = statSync(stream).size;
+  row(`tune stream, bytes for a ${sessionS} s session`, String(bytes));
+  row('tune stream, bytes per second of tune', (bytes / (sessionS - 0.5)).toFixed(1), '< 300');
+
+  // The same tune, rendered by each, TUNE_S seconds.
+  const tuneStream = join(work, 'tune.bin');
+  const tuneWav = join(work, 'tune.wav');
+  execFileSync(renderWav, [tuneWav, String(tuneS), '--chip-stream', tuneStream]);
+  const streamBytes = new Uint8Array(readFileSync(tuneStream));
+  const module = new WebAssembly.Module(readFileSync(chipWasm));
+
+  const site = await serveFiles({
+    '/': { bytes: '<!doctype html><title>bench</title>', type: '.html' },
+    '/chip/tune_worklet.js': { path: join(chipDir, 'tune_worklet.js') },
+    '/chip/tune_schedule.js': { path: join(chipDir, 'tune_schedule.js') },
+    '/chip/chip_module.js': { path: join(chipDir, 'chip_module.js') },
+    '/chip.wasm': { path: chipWasm },
+    '/tune.bin': { bytes: Buffer.from(streamBytes) },
+  });
+  const browser = await launchChromium();
+  const page = await browser.newPage();
+  await page.goto(`${site.origin}/`);
+
+  const local = [];
+  const node = [];
+  const worklet = [];
+  for (let r = 0; r < runs; ++r) {
+    local.push((100 * childCpuS(renderWav, [join(work, 'again.wav'), String(tuneS)])) / tuneS);
+
+    const before = process.cpuUsage();
+    const chip = openChip(module);
+    chip.feed(streamBytes);
+    for (let f = 0; f < tuneS * rateHz; f += 128) chip.render(128);
+    const used = process.cpuUsage(before);
+    node.push((100 * (used.user + used.system)) / 1e6 / tuneS);
+
+    const ms = await page.evaluate(async (tuneS) => {
+      const bytes = async (path) => new Uint8Array(await (await fetch(path)).arrayBuffer());
+      const [wasm, stream] = await Promise.all([bytes('/chip.wasm'), bytes('/tune.bin')]);
+      const context = new OfflineAudioContext(2, tuneS * 44100, 44100);
+      await context.audioWorklet.addModule('/chip/tune_worklet.js');
+      new AudioWorkletNode(context, 'kyx-tune', {
+        numberOfInputs: 0,
+        outputChannelCount: [2],
+        processorOptions: { wasm, stream, startFrame: 0 },
+      }).connect(context.destination);
+      const started = performance.now();
+      await context.startRendering();
+      return performance.now() - started;
+    }, tuneS);
+    worklet.push(ms / 10 / tuneS);
+  }
+  await browser.close();
+  site.server.close();
+
+  const ours = median(local);
+  row('tune synthesised by the local player (offline), % of a core', ours.toFixed(3));
+  const ratio = (v) => `${(v / ours).toFixed(2)}x the local player`;
+  row('tune synthesised by the page\'s chip in node, % of a core', median(node).toFixed(3), ratio(median(node)));
+  row('tune synthesised by the page\'s worklet in chromium, % of a core', median(worklet).toFixed(3),
+    ratio(median(worklet)));
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
