@@ -24,8 +24,9 @@ FreshFile create_first_free(const std::string& directory, const std::string& nam
   for (int n = 1; n <= most_names; ++n) {
     f.name = numbered_name(name, n);
     // O_EXCL: the name is ours only if this call made it; it never follows a planted link.
+    // Mode 0600: one applicant's answers are no other user's to read on the shared machine.
     f.fd =
-        ::open((prefix + f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        ::open((prefix + f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
     if (f.fd >= 0) {
       f.error = 0;
       return f;

@@ -15,7 +15,7 @@ struct FreshFile {
 // The name the `n`th file of `name` takes: the first is `name` itself, then a number goes
 // before the extension ("coder.app", "coder-2.app", ...).
 std::string numbered_name(const std::string& name, int n);
-// Creates the first of those names that does not exist yet in `directory`. A name that is
+// Creates the first of those names that does not exist yet in `directory`, with mode 0600. A name that is
 // taken by anything (a file, a directory, a link) is passed over; any other failure ends
 // the search with its reason.
 FreshFile create_first_free(const std::string& directory, const std::string& name);

@@ -15,6 +15,8 @@ struct LogTo {
   std::string path{};
   int node{-1};
   std::string handle{};
+  std::string address{};
+  RunEnd (*end)(int& signal){run_end};
 };
 LogTo log_to;
 
@@ -29,12 +31,13 @@ void append_run_line() {
   r.ended = std::time(nullptr);
   r.node = log_to.node;
   r.handle = log_to.handle;
+  r.address = log_to.address;
   if (!note.form_name.empty()) {
     r.trade = trade_of(note.form_name);
     r.answer_file = note.name;
     r.failure = note.failure;
   }
-  r.end = run_end(r.signal);
+  r.end = log_to.end(r.signal);
   // Nothing is said when the log cannot be written: standard error may be the caller's.
   append_sysop_log(log_to.path.c_str(), sysop_log_line(r));
 }
@@ -59,5 +62,13 @@ void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>&
     log_to.node = caller->node;
     log_to.handle = caller->handle;
   }
+  std::atexit(append_run_line);
+}
+
+void log_visit_at_exit(const std::string& log_path, const std::string& address,
+                       RunEnd (*end)(int& signal)) {
+  log_to.path = log_path;
+  log_to.address = address;
+  log_to.end = end;
   std::atexit(append_run_line);
 }

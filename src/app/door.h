@@ -23,3 +23,7 @@ DoorConnection connection_of(const DropFile& f);
 // Where a run's line goes when the process ends, however it ends; `caller` is nothing for
 // a local run.
 void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>& caller);
+
+// The same for a web page's visitor at `address`, his run's end as `end` tells it.
+void log_visit_at_exit(const std::string& log_path, const std::string& address,
+                       RunEnd (*end)(int& signal));

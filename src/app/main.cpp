@@ -8,6 +8,7 @@
 #include "app/door.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "app/serve.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     if (!why.empty())
       return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
   }
+  if (settings.serving())
+    return serve(settings.serve,
+                 {settings.idle_minutes.value_or(serve_idle_minutes), settings.log});
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;

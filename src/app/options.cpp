@@ -114,6 +114,59 @@ const char* set_palette(Settings& s, const char* value) {
   return "auto, terminal or cells";
 }
 
+// [ADDR:]PORT, an IPv6 address in brackets: [::1]:8080. The address itself is checked
+// when the server binds it.
+const char* set_serve(Settings& s, const char* value) {
+  constexpr const char* takes = "[ADDR:]PORT, PORT from 1 to 65535";
+  std::string_view v(value);
+  const std::size_t colon = v.rfind(':');
+  std::string_view address, port = v;
+  if (colon != std::string_view::npos) {
+    address = v.substr(0, colon);
+    port = v.substr(colon + 1);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+      address = address.substr(1, address.size() - 2);
+    if (address.empty()) return takes;
+  }
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return takes;
+  const int n = std::atoi(std::string(port).c_str());
+  if (n < 1 || n > 65535) return takes;
+  if (!address.empty()) s.serve.address = address;
+  s.serve.port = static_cast<unsigned>(n);
+  return nullptr;
+}
+
+const char* set_max_sessions(Settings& s, const char* value) {
+  constexpr const char* takes = "a whole number from 1 to 10000";
+  const std::string_view v(value);
+  if (v.empty() || v.size() > 5 ||
+      !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return takes;
+  const int n = std::atoi(value);
+  if (n < 1 || n > 10000) return takes;
+  s.serve.max_sessions = n;
+  return nullptr;
+}
+
+// An origin as a browser sends it: scheme://host[:port], nothing after.
+const char* add_allowed_origin(Settings& s, const char* value) {
+  constexpr const char* takes = "an origin such as https://example.org";
+  const std::string_view v(value);
+  const std::size_t sep = v.find("://");
+  if (sep == std::string_view::npos || sep == 0 || sep + 3 == v.size() ||
+      v.find('/', sep + 3) != std::string_view::npos)
+    return takes;
+  s.serve.allowed_origins.emplace_back(v);
+  return nullptr;
+}
+
+const char* set_trust_proxy(Settings& s, const char*) {
+  s.serve.trust_proxy = true;
+  return nullptr;
+}
+
 const char* ask_help(Settings& s, const char*) {
   s.action = Action::help;
   return nullptr;
@@ -149,6 +202,16 @@ constexpr OptionEntry options[] = {
      "the window: N times 720 x 400 pixels (1 to 16);\ndefault: the largest that fits the display",
      set_scale},
     {"aspect", 0, nullptr, "the window: stretched to 4:3, the shape a CRT gave it", set_aspect},
+    {"serve", 0, "[ADDR:]PORT",
+     "serve the show as a web page on PORT;\nADDR defaults to 127.0.0.1 (this machine only)",
+     set_serve},
+    {"max-sessions", 0, "N", "the web page: at most N visitors at once;\ndefault: 64",
+     set_max_sessions},
+    {"allow-origin", 0, "ORIGIN",
+     "the web page: pages from ORIGIN may start sessions\ntoo (may be given more than once)",
+     add_allowed_origin},
+    {"trust-proxy", 0, nullptr,
+     "the web page: take the visitor's address from the\nproxy's X-Forwarded-For", set_trust_proxy},
     {"help", 'h', nullptr, "print this help and exit", ask_help},
     {"version", 0, nullptr, "print the version and exit", ask_version},
 };
@@ -198,6 +261,8 @@ constexpr char usage_tail[] =
     "Keys: Up, Down and Enter on the menu; type each answer, then Enter (Backspace\n"
     "erases); any key leaves the closing instructions; Ctrl-C ends the run at once.\n"
     "In the window, F11 toggles full screen, and closing the window ends the run.\n"
+    "With --serve, each visitor's page runs the show in a process of its own; the\n"
+    "server runs until SIGINT or SIGTERM, which hang up on every visitor.\n"
     "\n"
     "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
     "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
@@ -267,6 +332,17 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   if (parsed.error.empty() && !parsed.settings.window && (w.scale != 0 || w.aspect))
     parsed.error = std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
                    "' is for the window: add --window";
+  const ServeSettings& web = parsed.settings.serve;
+  const bool web_only =
+      web.max_sessions != default_max_sessions || web.trust_proxy || !web.allowed_origins.empty();
+  if (parsed.error.empty() && !parsed.settings.serving() && web_only)
+    parsed.error =
+        "options '--max-sessions', '--allow-origin' and '--trust-proxy' are for the "
+        "web page: add --serve";
+  if (parsed.error.empty() && parsed.settings.serving() && !parsed.settings.door.empty())
+    parsed.error = "a web server cannot be a door";
+  if (parsed.error.empty() && parsed.settings.serving() && parsed.settings.window)
+    parsed.error = "a web server shows its screens on the page, not in a window";
   return parsed;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/serve_settings.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
 
@@ -22,6 +23,8 @@ struct Settings {
   std::string log{};   // the sysop's log, appended to at the end of the run
   bool window{false};  // show the screen in a window instead of the terminal
   WindowSettings window_settings{};
+  ServeSettings serve{};  // serve.port 0: no web server
+  bool serving() const { return serve.port != 0; }
 };
 
 // The settings, or, when `error` is not empty, the one line that says what is wrong.

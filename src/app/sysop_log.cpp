@@ -45,7 +45,9 @@ std::string sysop_log_line(const RunRecord& r) {
            " not written: " + shown(r.failure);
   else if (!r.answer_file.empty())
     file = shown(r.answer_file);
-  const std::string node = r.node < 0 ? "local" : "node " + std::to_string(r.node);
+  const std::string node = !r.address.empty() ? shown(r.address)
+                           : r.node < 0       ? "local"
+                                              : "node " + std::to_string(r.node);
   const std::string handle = r.node < 0 && r.handle.empty() ? "-" : shown(r.handle);
   return std::string(when) + '\t' + node + '\t' + handle + '\t' +
          (r.trade.empty() ? "none" : r.trade) + '\t' + file + '\t' + end_of(r) + '\n';

@@ -2,10 +2,10 @@
 //
 //   2026-12-23 03:57:34<TAB>node 3<TAB>Pixel Pusher<TAB>coder<TAB>coder-2.app<TAB>done
 //
-// Fields: when the run ended (local time), the node ("local" outside a door), the caller's
-// handle ("-" outside a door), the trade chosen ("none" when he left at the menu or before),
-// the answer file written ("-" when there was none, or why it could not be written), and how
-// the run ended.
+// Fields: when the run ended (local time), the node ("local" outside a door, the visitor's
+// address for a web page), the caller's handle ("-" outside a door), the trade chosen ("none" when
+// he left at the menu or before), the answer file written ("-" when there was none, or why it could
+// not be written), and how the run ended.
 #pragma once
 
 #include <ctime>
@@ -21,7 +21,8 @@ struct RunRecord {
   std::string answer_file{};  // empty: none written
   std::string failure{};      // why the answer file could not be written
   RunEnd end{RunEnd::done};
-  int signal{0};  // for RunEnd::signal
+  int signal{0};          // for RunEnd::signal
+  std::string address{};  // a web page's visitor: his address, shown in place of the node
 };
 
 // The line for `r`, ended by a newline. Control characters from the drop file are shown as

@@ -40,6 +40,16 @@ TEST_F(FirstFree, TakesTheFirstNameNobodyHas) {
   EXPECT_EQ(take(), "coder-3.app");
 }
 
+TEST_F(FirstFree, OnlyTheApplicantReadsIt) {
+  // Whatever the umask lets through, the file is the applicant's alone.
+  const mode_t old = umask(0);
+  const std::string name = take();
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(FirstFree, NeverTouchesWhatIsThere) {
   std::ofstream("coder.app") << "someone else's answers";
   std::filesystem::create_directory("coder-2.app");

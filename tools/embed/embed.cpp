@@ -1,12 +1,14 @@
 // embed: writes a binary file as a comma-separated list of bytes, to be #included inside a
 // C++ array initialiser. Fails when the file does not have the expected size, so that a
-// built-in table can never be silently short or long.
+// built-in table can never be silently short or long; "any" takes a file of any size but
+// empty (the web page's files, whose sizes change with their contents).
 //
-//   embed <input> <output.inc> <expected-size>
+//   embed <input> <output.inc> <expected-size>|any
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -20,8 +22,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-  const auto expected = std::strtoul(argv[3], nullptr, 10);
-  if (bytes.size() != expected) {
+  const bool any_size = std::string_view(argv[3]) == "any";
+  const auto expected = any_size ? bytes.size() : std::strtoul(argv[3], nullptr, 10);
+  if (bytes.empty() || bytes.size() != expected) {
     std::fprintf(stderr, "embed: %s has %zu bytes, expected %lu\n", argv[1], bytes.size(),
                  expected);
     return 1;

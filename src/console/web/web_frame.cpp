@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/web/web_frame.h"
+
+namespace web {
+namespace {
+
+// A run ends where this many unchanged cells follow it: one unchanged cell costs 2 bytes
+// inside a run, a new run's header 4.
+constexpr int merge_gap_cells = 2;
+constexpr int cell_count = screen_columns * screen_rows;
+constexpr std::size_t frame_header_bytes = 8;
+
+void put_u16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// Reads a message front to back; a read past its end fails the whole message.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  bool at_end() const { return at_ == bytes_.size(); }
+  std::uint8_t u8() { return take(1) ? bytes_[at_ - 1] : 0; }
+  unsigned u16() {
+    if (!take(2)) return 0;
+    return bytes_[at_ - 2] | unsigned{bytes_[at_ - 1]} << 8;
+  }
+  std::uint32_t u32() {
+    if (!take(4)) return 0;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{bytes_[at_ - 4 + i]} << (8 * i);
+    return v;
+  }
+
+ private:
+  bool take(std::size_t n) {
+    if (!ok_ || bytes_.size() - at_ < n) return ok_ = false;
+    at_ += n;
+    return true;
+  }
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_{0};
+  bool ok_{true};
+};
+
+vga::CursorView cursor_shown(const Machine& m) {
+  vga::CursorView c = vga::cursor_view(m);
+  // A cursor outside the screen is not shown: the page keeps it hidden at the top-left.
+  if (c.column < 1 || c.column > screen_columns || c.row < 1 || c.row > screen_rows)
+    c = vga::CursorView{1, 1, CursorType::hidden};
+  return c;
+}
+
+bool same(const vga::CursorView& a, const vga::CursorView& b) {
+  return a.column == b.column && a.row == b.row && a.type == b.type;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> hello_message() {
+  return {static_cast<std::uint8_t>(SessionMessage::hello), protocol_version,
+          static_cast<std::uint8_t>(screen_columns), static_cast<std::uint8_t>(screen_rows)};
+}
+
+std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, Shown& shown) {
+  const vga::CursorView cursor = cursor_shown(m);
+  std::vector<std::uint8_t> dac;
+  int dac_entries = 0;
+  for (int i = 0; i < 256; ++i) {
+    const DacEntry& e = m.dac[static_cast<std::size_t>(i)];
+    if (shown.any && e == shown.dac[static_cast<std::size_t>(i)]) continue;
+    dac.insert(dac.end(), {static_cast<std::uint8_t>(i), e.red, e.green, e.blue});
+    ++dac_entries;
+  }
+  auto differs = [&](int i) {
+    const auto at = static_cast<std::size_t>(i);
+    return !shown.any || m.video[at] != shown.video[at];
+  };
+  std::vector<std::uint8_t> runs;
+  int run_count = 0;
+  for (int i = 0; i < cell_count;) {
+    if (!differs(i)) {
+      ++i;
+      continue;
+    }
+    // The run ends where merge_gap_cells unchanged cells in a row follow it.
+    int end = i + 1;
+    for (int j = i + 1, unchanged = 0; j < cell_count && unchanged < merge_gap_cells; ++j) {
+      if (differs(j)) {
+        end = j + 1;
+        unchanged = 0;
+      } else {
+        ++unchanged;
+      }
+    }
+    put_u16(runs, static_cast<unsigned>(i));
+    put_u16(runs, static_cast<unsigned>(end - i));
+    for (int j = i; j < end; ++j) {
+      const Cell& c = m.video[static_cast<std::size_t>(j)];
+      runs.push_back(c.ch);
+      runs.push_back(c.attr);
+    }
+    ++run_count;
+    i = end;
+  }
+  if (dac_entries == 0 && run_count == 0 && shown.any && same(cursor, shown.cursor)) return {};
+
+  std::vector<std::uint8_t> out;
+  out.reserve(frame_header_bytes + 4 + dac.size() + runs.size());
+  out.push_back(static_cast<std::uint8_t>(SessionMessage::frame));
+  put_u32(out, frame);
+  out.push_back(static_cast<std::uint8_t>(cursor.column));
+  out.push_back(static_cast<std::uint8_t>(cursor.row));
+  out.push_back(static_cast<std::uint8_t>(cursor.type));
+  put_u16(out, static_cast<unsigned>(dac_entries));
+  out.insert(out.end(), dac.begin(), dac.end());
+  put_u16(out, static_cast<unsigned>(run_count));
+  out.insert(out.end(), runs.begin(), runs.end());
+
+  shown.video = m.video;
+  shown.dac = m.dac;
+  shown.cursor = cursor;
+  shown.frame = frame;
+  shown.any = true;
+  return out;
+}
+
+bool apply_frame_message(std::span<const std::uint8_t> message, Shown& shown) {
+  Reader r(message);
+  if (r.u8() != static_cast<std::uint8_t>(SessionMessage::frame)) return false;
+  Shown next = shown;
+  next.frame = r.u32();
+  next.cursor.column = r.u8();
+  next.cursor.row = r.u8();
+  const std::uint8_t type = r.u8();
+  if (next.cursor.column < 1 || next.cursor.column > screen_columns || next.cursor.row < 1 ||
+      next.cursor.row > screen_rows || type > static_cast<std::uint8_t>(CursorType::normal))
+    return false;
+  next.cursor.type = static_cast<CursorType>(type);
+  const unsigned dac_entries = r.u16();
+  if (dac_entries > 256) return false;
+  for (unsigned i = 0; i < dac_entries && r.ok(); ++i) {
+    const std::uint8_t index = r.u8();
+    DacEntry e;
+    e.red = r.u8();
+    e.green = r.u8();
+    e.blue = r.u8();
+    if (e.red > 63 || e.green > 63 || e.blue > 63) return false;
+    next.dac[index] = e;
+  }
+  const unsigned runs = r.u16();
+  for (unsigned i = 0; i < runs && r.ok(); ++i) {
+    const unsigned first = r.u16();
+    const unsigned count = r.u16();
+    if (count == 0 || first >= cell_count || count > cell_count - first) return false;
+    for (unsigned j = first; j < first + count; ++j) {
+      next.video[j].ch = r.u8();
+      next.video[j].attr = r.u8();
+    }
+  }
+  if (!r.ok() || !r.at_end()) return false;
+  next.any = true;
+  shown = next;
+  return true;
+}
+
+}  // namespace web

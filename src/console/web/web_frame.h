@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The session's messages to its page (web/PROTOCOL.md): the hello, and each frame as what
+// changed on the Machine since the last one. The page applies frames with the same code,
+// compiled for the browser, so that both ends read the format one way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "console/dac.h"
+#include "console/machine.h"
+#include "console/vga_picture.h"
+
+namespace web {
+
+inline constexpr std::uint8_t protocol_version = 1;
+
+enum class SessionMessage : std::uint8_t {
+  hello = 0x01,
+  frame = 0x02,
+  fm_writes = 0x10,  // reserved for the tune's chip writes
+};
+
+std::vector<std::uint8_t> hello_message();
+
+// What the page shows: the screen as the last frame sent left it.
+struct Shown {
+  VideoMemory video{};
+  Dac dac{};
+  vga::CursorView cursor{1, 1, CursorType::hidden};
+  std::uint32_t frame{0};  // the retrace frame of the last frame applied
+  bool any{false};         // false until the first frame, which sends everything
+};
+
+// The frame that brings the page from `shown` to `m` at retrace frame `frame`, or an empty
+// vector when nothing differs; `shown` becomes what the page then shows.
+std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, Shown& shown);
+
+// Applies a frame message to what the page shows; false, with `shown` as it was, when the
+// message is no well-formed frame.
+bool apply_frame_message(std::span<const std::uint8_t> message, Shown& shown);
+
+}  // namespace web

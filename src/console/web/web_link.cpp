@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/web/web_link.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+#include <csignal>
+
+#include "console/web/web_protocol.h"
+
+namespace web {
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using boost::system::error_code;
+
+// A visitor whose network is gone never says so: a write unacknowledged this long is a
+// hang-up, and so is a handshake or a close that does not finish.
+constexpr int unacknowledged_ms = 30'000;
+constexpr auto handshake_time = std::chrono::seconds(10);
+constexpr auto close_time = std::chrono::seconds(2);
+constexpr auto quiet_time = std::chrono::seconds(60);
+
+int open_signal_fd() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&set, sig);
+  return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+}  // namespace
+
+Link::Link() : ws_(io_), signals_(io_) {}
+
+Link::~Link() = default;
+
+std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::string& why) {
+  std::unique_ptr<Link> link(new Link());
+  error_code ec;
+  link->ws_.next_layer().assign(boost::asio::ip::tcp::v6(), fd, ec);
+  if (ec) link->ws_.next_layer().assign(boost::asio::ip::tcp::v4(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    why = ec.message();
+    return nullptr;
+  }
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged_ms, sizeof unacknowledged_ms);
+  const int sfd = open_signal_fd();
+  if (sfd < 0) {
+    why = "no signal descriptor";
+    return nullptr;
+  }
+  link->signals_.assign(sfd);
+
+  websocket::stream<boost::asio::ip::tcp::socket>& ws = link->ws_;
+  ws.binary(true);
+  ws.read_message_max(max_page_message_bytes);
+  // The page's frames compress well: most of a frame is the same few cells and colours.
+  websocket::permessage_deflate deflate;
+  deflate.server_enable = true;
+  ws.set_option(deflate);
+  // A page whose network has gone says nothing: it is pinged when quiet, and one that does
+  // not answer for a while has hung up.
+  websocket::stream_base::timeout t{};
+  t.handshake_timeout = handshake_time;
+  t.idle_timeout = quiet_time;
+  t.keep_alive_pings = true;
+  ws.set_option(t);
+  bool done = false;
+  ws.async_accept(request, [&](error_code e) {
+    ec = e;
+    done = true;
+  });
+  while (!done && !link->io_.stopped()) link->io_.run_one();
+  link->io_.restart();
+  if (ec) {
+    why = ec.message();
+    return nullptr;
+  }
+  link->watch_signals();
+  link->read_next();
+  return link;
+}
+
+void Link::read_next() {
+  if (reading_ || !open_) return;
+  reading_ = true;
+  ws_.async_read(in_, [this](error_code ec, std::size_t) {
+    reading_ = false;
+    if (ec) {
+      open_ = false;
+      return;
+    }
+    // A text message is no message of the protocol: it arrives empty, so it is malformed.
+    if (ws_.got_text()) {
+      arrived_.emplace_back();
+    } else {
+      const auto data = in_.cdata();
+      const auto* p = static_cast<const std::uint8_t*>(data.data());
+      arrived_.emplace_back(p, p + data.size());
+    }
+    in_.consume(in_.size());
+  });
+}
+
+void Link::watch_signals() {
+  auto info = std::make_shared<signalfd_siginfo>();
+  signals_.async_read_some(boost::asio::buffer(info.get(), sizeof *info),
+                           [this, info](error_code ec, std::size_t n) {
+                             if (ec) return;
+                             if (n == sizeof *info)
+                               signalled_.push_back(static_cast<int>(info->ssi_signo));
+                             watch_signals();
+                           });
+}
+
+void Link::run_until(Clock::time_point deadline) {
+  if (io_.stopped()) io_.restart();
+  io_.run_one_until(deadline);
+  // Whatever else is ready now is taken too, without waiting.
+  while (io_.poll_one() > 0) {
+  }
+}
+
+bool Link::send(std::span<const std::uint8_t> message) {
+  if (!open_) return false;
+  bool done = false;
+  error_code ec;
+  ws_.async_write(boost::asio::buffer(message.data(), message.size()),
+                  [&](error_code e, std::size_t) {
+                    ec = e;
+                    done = true;
+                  });
+  while (!done) run_until(Clock::now() + std::chrono::seconds(1));
+  if (ec) {
+    open_ = false;
+    return false;
+  }
+  return true;
+}
+
+Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& message,
+                       int& signal) {
+  for (;;) {
+    if (!signalled_.empty()) {
+      signal = signalled_.front();
+      signalled_.erase(signalled_.begin());
+      return Event::signal;
+    }
+    if (!arrived_.empty()) {
+      message = std::move(arrived_.front());
+      arrived_.erase(arrived_.begin());
+      read_next();
+      return Event::message;
+    }
+    if (!open_) return Event::closed;
+    read_next();
+    if (Clock::now() >= deadline) return Event::timeout;
+    run_until(deadline);
+  }
+}
+
+void Link::close(std::uint16_t code) {
+  if (!open_) return;
+  bool done = false;
+  ws_.async_close(websocket::close_reason(code), [&](error_code) { done = true; });
+  const Clock::time_point give_up = Clock::now() + close_time;
+  while (!done && Clock::now() < give_up) run_until(give_up);
+  open_ = false;
+}
+
+}  // namespace web

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A web session's one connection: the visitor's WebSocket, taken over from the server with
+// its upgrade request already read, and the session's signals, both waited on in one place.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace web {
+
+using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+class Link {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Completes the WebSocket handshake on the connected socket `fd` (which the link then
+  // owns) for `request`, and from then on receives SIGHUP, SIGINT and SIGTERM in its waits:
+  // they must be blocked in every thread. Answers nullptr, and why, when the handshake
+  // fails.
+  static std::unique_ptr<Link> accept(int fd, const UpgradeRequest& request, std::string& why);
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // Sends one binary message; false once the visitor is gone.
+  bool send(std::span<const std::uint8_t> message);
+
+  enum class Event { message, timeout, closed, signal };
+  // Waits until a message from the page arrives (in `message`), a signal (its number in
+  // `signal`), the page goes away, or `deadline` passes.
+  Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message, int& signal);
+
+  // Ends the connection with a close frame of `code` (a WebSocket close code), waiting
+  // a short while for the page to answer it.
+  void close(std::uint16_t code);
+
+ private:
+  Link();
+  void read_next();
+  void watch_signals();
+  // Runs the handlers that are ready, waiting for one until `deadline`.
+  void run_until(Clock::time_point deadline);
+
+  boost::asio::io_context io_{1};
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::asio::posix::stream_descriptor signals_;
+  boost::beast::flat_buffer in_{};
+  bool reading_{false};
+  bool open_{true};
+  std::vector<std::vector<std::uint8_t>> arrived_{};
+  std::vector<int> signalled_{};
+};
+
+}  // namespace web

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The session's frames: the first holds everything, later ones only what changed, and the
+// page's reader of them (the same code, compiled for the browser) rebuilds the screen.
+#include "console/web/web_frame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Machine menu_like() {
+  Machine m;
+  for (int i = 0; i < 2000; ++i) m.video[i] = Cell{static_cast<std::uint8_t>('A' + i % 26), 0x1E};
+  m.cursor_x = 7;
+  m.cursor_y = 3;
+  m.cursor_type = CursorType::hidden;
+  return m;
+}
+
+TEST(WebFrame, FirstFrameCarriesTheWholeScreenAndTheReaderRebuildsIt) {
+  const Machine m = menu_like();
+  web::Shown sent;
+  const std::vector<std::uint8_t> first = web::frame_message(m, 1234, sent);
+  // Header, 256 DAC entries, one run of every cell.
+  EXPECT_EQ(first.size(), 8u + 2 + 256 * 4 + 2 + 4 + 2000 * 2);
+  web::Shown page;
+  ASSERT_TRUE(web::apply_frame_message(first, page));
+  EXPECT_EQ(page.video, m.video);
+  EXPECT_EQ(page.dac, m.dac);
+  EXPECT_EQ(page.frame, 1234u);
+  EXPECT_EQ(page.cursor.type, CursorType::hidden);
+}
+
+TEST(WebFrame, LaterFramesCarryOnlyWhatChanged) {
+  Machine m = menu_like();
+  web::Shown sent, page;
+  ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 1, sent), page));
+  EXPECT_TRUE(web::frame_message(m, 2, sent).empty()) << "nothing changed, nothing sent";
+
+  // Two cells with one between them share a run; one far away gets its own; one DAC entry.
+  m.video[100].ch = '#';
+  m.video[102].ch = '#';
+  m.video[1900].attr = 0x8F;
+  m.dac[7] = DacEntry{10, 20, 30};
+  m.cursor_x = 2;
+  m.cursor_type = CursorType::normal;
+  const std::vector<std::uint8_t> delta = web::frame_message(m, 3, sent);
+  EXPECT_EQ(delta.size(), 8u + 2 + 4 + 2 + (4 + 3 * 2) + (4 + 1 * 2));
+  ASSERT_TRUE(web::apply_frame_message(delta, page));
+  EXPECT_EQ(page.video, m.video);
+  EXPECT_EQ(page.dac, m.dac);
+  EXPECT_EQ(page.cursor.column, 2);
+  EXPECT_EQ(page.cursor.row, 3);
+  EXPECT_EQ(page.cursor.type, CursorType::normal);
+}
+
+TEST(WebFrame, ACursorOffTheScreenIsSentHidden) {
+  Machine m = menu_like();
+  m.cursor_type = CursorType::normal;
+  m.cursor_x = 81;
+  web::Shown sent, page;
+  ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 0, sent), page));
+  EXPECT_EQ(page.cursor.type, CursorType::hidden);
+}
+
+TEST(WebFrame, MalformedFramesLeaveThePageAsItWas) {
+  Machine m = menu_like();
+  web::Shown sent;
+  const std::vector<std::uint8_t> good = web::frame_message(m, 0, sent);
+  struct Case {
+    const char* name;
+    std::size_t at;  // the byte changed, or the length cut to
+    int value;       // the byte's new value; -1: cut the message at `at`
+  };
+  const Case cases[] = {
+      {"another type", 0, 0x01},
+      {"cursor column 0", 5, 0},
+      {"cursor row 26", 6, 26},
+      {"cursor shape 3", 7, 3},
+      {"DAC count beyond 256", 9, 2},
+      {"DAC value beyond 63", 11, 64},
+      {"cut in the DAC", 40, -1},
+      {"cut in the cells", good.size() - 1, -1},
+      {"run past the end", 8 + 2 + 1024 + 2 + 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    if (c.value < 0)
+      bad.resize(c.at);
+    else
+      bad[c.at] = static_cast<std::uint8_t>(c.value);
+    web::Shown page;
+    EXPECT_FALSE(web::apply_frame_message(bad, page)) << c.name;
+    EXPECT_FALSE(page.any) << c.name;
+  }
+  std::vector<std::uint8_t> longer = good;
+  longer.push_back(0);
+  web::Shown page;
+  EXPECT_FALSE(web::apply_frame_message(longer, page)) << "a byte beyond the frame";
+}
+
+TEST(WebFrame, HelloNamesTheVersionAndTheScreen) {
+  EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 1, 80, 25}));
+}
+
+}  // namespace
