@@ -54,18 +54,6 @@ while read -r package targets why; do
   missing+=("$package")
   reasons+=("$(printf '  %-16s %s' "$package" "$why")")
 done <<< "$table"
-install_npm_packages() {
-  # The browser tests' (and benchmark's) npm packages (puppeteer-core), as tests/web's lock
-  # file pins them;
-  # again whenever the lock file changes.
-  local dir
-  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  cmp -s "$dir/package-lock.json" "$dir/node_modules/.kyx-installed-lock" && return 0
-  echo "make $target needs the browser tests' npm packages: npm ci in tests/web" >&2
-  npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null
-  cp "$dir/package-lock.json" "$dir/node_modules/.kyx-installed-lock"
-}
-
 if [ ${#missing[@]} -gt 0 ]; then
   echo "make $target needs these Debian packages, which are missing:" >&2
   printf '%s\n' "${reasons[@]}" >&2
@@ -75,4 +63,3 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if [ "$target" = test ] || [ "$target" = bench ]; then install_npm_packages; fi

@@ -6,8 +6,11 @@
 #include "app/answer_file.h"
 #include "app/door.h"
 #include "app/driver.h"
+#include "app/serve_tune.h"
+#include "console/console.h"
 #include "console/web/web.h"
 #include "hsc/audio_output.h"
+#include "hsc/hscplayer.h"
 
 namespace {
 constexpr double ms_per_minute = 60'000;
@@ -30,5 +33,12 @@ int run_session(int fd, const web::UpgradeRequest& request, const std::string& a
     idle_ms = static_cast<std::int64_t>(settings.idle_minutes * ms_per_minute);
   // The link lives as long as the process: its end closes the connection.
   open_web_console(*link.release(), idle_ms);
+  // The page plays the tune on a chip of its own, from the card's events in the session's
+  // time. Like the link, they live as long as the process: the page's last frame, sent on
+  // the way out, takes what the box still holds.
+  auto* tune_box = new web::Outbox;
+  auto* tune = new SessionTune(*tune_box, [] { return console::backend().now_us(); });
+  carry_tune_to_page(*tune_box);
+  listen_to_card(tune);
   runapplication();
 }

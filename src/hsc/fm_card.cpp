@@ -55,6 +55,10 @@ void FmCard::set_loudness(int loudness_63rds) {
   if (sink_ != nullptr) sink_->card_loudness(sample_, loudness_63rds_);
 }
 
+void FmCard::end_batch() {
+  if (sink_ != nullptr) sink_->batch_done();
+}
+
 void FmCard::render(std::int16_t* stereo, std::size_t frames) {
   if (frames == 0) return;
   chip_->update(stereo, static_cast<int>(frames));

@@ -37,6 +37,9 @@ class FmCard {
   // Time starts again: the next sample synthesised or passed is sample 0.
   void restart_time() { sample_ = 0; }
 
+  // Tells the sink that the events so far belong together (see ChipEventSink::batch_done).
+  void end_batch();
+
   // Time moves on by `frames` that nobody hears: nothing is synthesised.
   void pass_unheard(std::size_t frames) { sample_ += static_cast<std::int64_t>(frames); }
 

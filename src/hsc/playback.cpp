@@ -32,7 +32,9 @@ bool Playback::start(std::span<const unsigned char> module) {
   card_->reset();
   fade_requested_.store(false, std::memory_order_release);
   // Loading also rewinds the player to order entry 0, row 0, and sets up the chip.
-  if (!player_->load(module_file_name, ModuleProvider(module))) return false;
+  const bool loaded = player_->load(module_file_name, ModuleProvider(module));
+  card_->end_batch();
+  if (!loaded) return false;
   clock_.restart();
   playing_ = true;
   return true;
@@ -42,6 +44,7 @@ void Playback::stop() {
   if (!playing_) return;
   playing_ = false;
   card_->reset();
+  card_->end_batch();
 }
 
 int Playback::loudness_63rds() const {
@@ -83,6 +86,7 @@ void Playback::tick() {
   // order entry 0 within this very tick, and from then on it only reports that the song
   // has been round once. The tune never ends by itself.
   player_->update();
+  card_->end_batch();
   ++ticks_run_;
 }
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Debian's chromium, headless, driven by puppeteer-core, and a small local server for the
-// files a test page loads.
-import { createServer } from 'node:http';
+// Debian's chromium, headless, driven by puppeteer-core (found through NODE_PATH, as
+// tests/e2e/web_lib.sh installs it), and a small local server for the files a test page
+// loads.
 import { readFileSync } from 'node:fs';
-import puppeteer from 'puppeteer-core';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+
+const puppeteer = createRequire(import.meta.url)('puppeteer-core');
 
 export async function launchChromium() {
   return puppeteer.launch({

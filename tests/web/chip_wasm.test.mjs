@@ -9,10 +9,9 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 
 import { openChip } from '../../web/chip/chip_module.js';
-import { firstDifference, renderRun as renderRunIn } from './wav.mjs';
+import { build, firstDifference, renderRun as renderRunIn } from './wav.mjs';
 
-const chipWasm = process.env.CHIP_WASM;
-assert.ok(process.env.RENDER_WAV && chipWasm, 'RENDER_WAV and CHIP_WASM name the tool and the module');
+const chipWasm = build.chipWasm;
 
 const dir = mkdtempSync(join(tmpdir(), 'kyx-chip-'));
 after(() => rmSync(dir, { recursive: true, force: true }));

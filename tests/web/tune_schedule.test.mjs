@@ -9,14 +9,14 @@ import { after, test } from 'node:test';
 
 import { openChip } from '../../web/chip/chip_module.js';
 import { TuneSchedule } from '../../web/chip/tune_schedule.js';
-import { renderRun } from './wav.mjs';
+import { build, renderRun } from './wav.mjs';
 
 const dir = mkdtempSync(join(tmpdir(), 'kyx-schedule-'));
 after(() => rmSync(dir, { recursive: true, force: true }));
 const local = renderRun(dir, 'run', ['4', '--fade-at', '2', '--stop-at', '3.5']);
 
 function scheduled(contextRateHz, startFrame, frames) {
-  const chip = openChip(new WebAssembly.Module(readFileSync(process.env.CHIP_WASM)));
+  const chip = openChip(new WebAssembly.Module(readFileSync(build.chipWasm)));
   chip.feed(local.stream);
   const schedule = new TuneSchedule(chip, { contextRateHz, startFrame });
   const left = new Float32Array(frames);

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the node tests share: the program's rendering of a run (render_wav) with its
-// stream, and the 16-bit samples of a WAV file.
+// What the node tests share: the build's files they load, the program's rendering of a run
+// (render_wav) with its stream, and the 16-bit samples of a WAV file.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+
+// From BUILD_DIR, which ctest sets (RENDER_WAV and CHIP_WASM name them one by one).
+const buildDir = process.env.BUILD_DIR ?? 'build';
+export const build = {
+  renderWav: process.env.RENDER_WAV ?? join(buildDir, 'tools/render_wav/render_wav'),
+  chipWasm: process.env.CHIP_WASM ?? join(buildDir, 'web/chip/chip.wasm'),
+};
 
 // The 16-bit stereo samples of a canonical WAV file (render_wav writes its data at byte 44).
 export function wavSamples(path) {
@@ -18,7 +25,7 @@ export function wavSamples(path) {
 export function renderRun(dir, name, args) {
   const wav = join(dir, `${name}.wav`);
   const stream = join(dir, `${name}.bin`);
-  execFileSync(process.env.RENDER_WAV, [wav, ...args, '--chip-stream', stream]);
+  execFileSync(build.renderWav, [wav, ...args, '--chip-stream', stream]);
   return { samples: wavSamples(wav), stream: new Uint8Array(readFileSync(stream)) };
 }
 

@@ -5,9 +5,12 @@
 // in step. Where the tune cannot play (no Web Audio, no AudioWorklet, no WebAssembly), the
 // clock is the page's own and the show runs silently.
 //
+// The chip's records count samples at the chip's rate from the session's time 0, the time
+// of its frames too.
+//
 //   const context = tuneContext();          // inside the visitor's gesture
 //   const clock = await openClock(context, wasmBytes, workletUrl);
-//   clock.begin(tuneStartS);               // at the session's first message
+//   clock.begin(sessionNowS);               // at the first frame: the session time it bears
 //   clock.feed(bytes);                      // each chip message's records
 //   clock.sessionTimeS();                   // the session time seen and heard now
 //   clock.muted = true;                     // the chip runs on, unheard
@@ -67,9 +70,11 @@ class TuneClock {
     this.resampled = context.sampleRate !== chipRateHz;
   }
 
-  begin(tuneStartS) {
-    this.originS = this.context.currentTime + latencyS;
-    const frame = Math.round((this.originS + tuneStartS) * this.context.sampleRate);
+  // Session time `sessionNowS` (that of a message just come) is seen and heard one latency
+  // from now; so is everything after it, by the same clock.
+  begin(sessionNowS) {
+    this.originS = this.context.currentTime + latencyS - sessionNowS;
+    const frame = Math.round(this.originS * this.context.sampleRate);
     this.node.port.postMessage({ type: 'start', frame });
   }
 
@@ -118,8 +123,8 @@ class SilentClock {
     this.resampled = false;
   }
 
-  begin() {
-    this.originMs = performance.now() + 1000 * latencyS;
+  begin(sessionNowS) {
+    this.originMs = performance.now() + 1000 * (latencyS - sessionNowS);
   }
 
   feed() {}

@@ -25,6 +25,10 @@ void open_web_console(web::Link& link, std::optional<std::int64_t> idle_ms) {
   console::attach(*backend);
 }
 
+void carry_tune_to_page(web::Outbox& tune) {
+  if (backend) backend->carry_tune(tune);
+}
+
 RunEnd web_run_end(int& signal) {
   return WebBackend::run_end(signal);
 }

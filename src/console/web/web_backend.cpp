@@ -39,11 +39,25 @@ std::int64_t WebBackend::now_us() {
       .count();
 }
 
+void WebBackend::carry_tune(web::Outbox& tune) {
+  tune_ = &tune;
+  link_.wake_on(tune.wake_fd());
+}
+
+bool WebBackend::send_tune() {
+  if (tune_ == nullptr || !greeted_) return true;
+  const std::vector<std::uint8_t> events = tune_->take();
+  if (events.empty()) return true;
+  return link_.send(web::chip_message(events));
+}
+
 bool WebBackend::send_frame(const Machine& m) {
   if (!greeted_) {
     greeted_ = true;
     if (!link_.send(web::hello_message())) return false;
   }
+  // The tune's events up to now go first: the page plays them by their own times.
+  if (!send_tune()) return false;
   if (m.generation == shown_generation_) return true;
   shown_generation_ = m.generation;
   const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
@@ -80,10 +94,15 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const std::int64_t now = now_us();
   // Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
   const std::int64_t wait_us = std::clamp<std::int64_t>(until - now, 0, 24LL * 3600 * 1'000'000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us);
   std::vector<std::uint8_t> message;
   int signal = 0;
-  switch (link_.wait(std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us), message,
-                     signal)) {
+  web::Link::Event event;
+  // The tune's events go out as they come, and the wait goes on.
+  while ((event = link_.wait(deadline, message, signal)) == web::Link::Event::wake) {
+    if (!send_tune()) end_run(RunEnd::hang_up);
+  }
+  switch (event) {
     case web::Link::Event::message:
       take(m, message);
       break;
@@ -93,6 +112,7 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
       // The server ends its sessions with SIGHUP, as a board hangs up on a node.
       if (signal == SIGHUP) end_run(RunEnd::hang_up);
       end_run(RunEnd::signal, signal);
+    case web::Link::Event::wake:
     case web::Link::Event::timeout:
       break;
   }

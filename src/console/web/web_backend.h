@@ -15,6 +15,7 @@
 #include "console/run_end.h"
 #include "console/web/web_frame.h"
 #include "console/web/web_link.h"
+#include "console/web/web_outbox.h"
 #include "console/web/web_protocol.h"
 
 class WebBackend final : public Backend {
@@ -26,6 +27,10 @@ class WebBackend final : public Backend {
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override {}
+
+  // From now on the page also gets what `tune` holds (the FM chip's events, made on the
+  // tick's thread): as soon as it is there, and before every frame.
+  void carry_tune(web::Outbox& tune);
 
   // Sends what the page does not show yet, and closes the connection as a finished show does.
   void give_back(const Machine& m);
@@ -39,9 +44,12 @@ class WebBackend final : public Backend {
   [[noreturn]] void end_run(RunEnd why, int signal = 0);
   // Sends the hello (once) and what changed; false once the page is gone.
   bool send_frame(const Machine& m);
+  // Sends the tune's events that wait (after the hello, once); false once the page is gone.
+  bool send_tune();
   void take(Machine& m, const std::vector<std::uint8_t>& message);
 
   web::Link& link_;
+  web::Outbox* tune_{nullptr};
   std::optional<std::int64_t> idle_us_;
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
   web::Shown shown_{};

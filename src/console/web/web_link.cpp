@@ -37,9 +37,12 @@ int open_signal_fd() {
 
 }  // namespace
 
-Link::Link() : ws_(io_), signals_(io_) {}
+Link::Link() : ws_(io_), signals_(io_), wake_(io_) {}
 
-Link::~Link() = default;
+Link::~Link() {
+  // The descriptor is its owner's to close.
+  if (wake_.is_open()) wake_.release();
+}
 
 std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::string& why) {
   std::unique_ptr<Link> link(new Link());
@@ -123,6 +126,21 @@ void Link::watch_signals() {
                            });
 }
 
+void Link::wake_on(int fd) {
+  if (fd < 0) return;
+  wake_.assign(fd);
+  watch_wake();
+}
+
+void Link::watch_wake() {
+  if (watching_wake_ || !wake_.is_open()) return;
+  watching_wake_ = true;
+  wake_.async_wait(boost::asio::posix::descriptor_base::wait_read, [this](error_code ec) {
+    watching_wake_ = false;
+    if (!ec) woken_ = true;
+  });
+}
+
 void Link::run_until(Clock::time_point deadline) {
   if (io_.stopped()) io_.restart();
   io_.run_one_until(deadline);
@@ -163,6 +181,12 @@ Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& me
       return Event::message;
     }
     if (!open_) return Event::closed;
+    if (woken_) {
+      // Watched again only from the next wait on, once its owner has read it.
+      woken_ = false;
+      return Event::wake;
+    }
+    watch_wake();
     read_next();
     if (Clock::now() >= deadline) return Event::timeout;
     run_until(deadline);

@@ -37,9 +37,14 @@ class Link {
   // Sends one binary message; false once the visitor is gone.
   bool send(std::span<const std::uint8_t> message);
 
-  enum class Event { message, timeout, closed, signal };
+  // From now on a wait also ends (Event::wake) when `fd` becomes readable; the link does
+  // not read it, nor own it.
+  void wake_on(int fd);
+
+  enum class Event { message, timeout, closed, signal, wake };
   // Waits until a message from the page arrives (in `message`), a signal (its number in
-  // `signal`), the page goes away, or `deadline` passes.
+  // `signal`), the page goes away, the wake-up descriptor is readable, or `deadline`
+  // passes.
   Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message, int& signal);
 
   // Ends the connection with a close frame of `code` (a WebSocket close code), waiting
@@ -50,17 +55,21 @@ class Link {
   Link();
   void read_next();
   void watch_signals();
+  void watch_wake();
   // Runs the handlers that are ready, waiting for one until `deadline`.
   void run_until(Clock::time_point deadline);
 
   boost::asio::io_context io_{1};
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
   boost::asio::posix::stream_descriptor signals_;
+  boost::asio::posix::stream_descriptor wake_;
   boost::beast::flat_buffer in_{};
   bool reading_{false};
   bool open_{true};
   std::vector<std::vector<std::uint8_t>> arrived_{};
   std::vector<int> signalled_{};
+  bool watching_wake_{false};
+  bool woken_{false};
 };
 
 }  // namespace web

@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { launchChromium, serveFiles } from './browser.mjs';
-import { renderRun } from './wav.mjs';
+import { build, renderRun } from './wav.mjs';
 
 const chipDir = fileURLToPath(new URL('../../web/chip/', import.meta.url));
 const dir = mkdtempSync(join(tmpdir(), 'kyx-page-tune-'));
@@ -23,7 +23,7 @@ before(async () => {
   for (const name of ['page_tune.js', 'tune_worklet.js', 'tune_schedule.js', 'chip_module.js']) {
     files[`/chip/${name}`] = { path: join(chipDir, name) };
   }
-  files['/chip.wasm'] = { path: process.env.CHIP_WASM };
+  files['/chip.wasm'] = { path: build.chipWasm };
   files['/run.bin'] = { bytes: Buffer.from(local.stream) };
   site = await serveFiles(files);
   browser = await launchChromium();

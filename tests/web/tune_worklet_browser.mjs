@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { launchChromium, serveFiles } from './browser.mjs';
-import { renderRun } from './wav.mjs';
+import { build, renderRun } from './wav.mjs';
 
 const chipDir = fileURLToPath(new URL('../../web/chip/', import.meta.url));
 const dir = mkdtempSync(join(tmpdir(), 'kyx-worklet-'));
@@ -24,7 +24,7 @@ before(async () => {
     '/chip/tune_worklet.js': { path: join(chipDir, 'tune_worklet.js') },
     '/chip/tune_schedule.js': { path: join(chipDir, 'tune_schedule.js') },
     '/chip/chip_module.js': { path: join(chipDir, 'chip_module.js') },
-    '/chip.wasm': { path: process.env.CHIP_WASM },
+    '/chip.wasm': { path: build.chipWasm },
     '/run.bin': { bytes: Buffer.from(local.stream) },
     '/run.pcm': { bytes: Buffer.from(local.samples.buffer) },
   });
