@@ -25,12 +25,12 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh tune_stream.mjs; do
+for b in menu_idle.sh playback_bench.sh bytes.py timing.py door.sh window_idle.sh tune_stream.sh; do
   echo "running $b" >&2
   case $b in
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
     door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
-    tune_stream.mjs) node "$here/$b" "$build" ;;  # its peer is the local player, run beside it
+    tune_stream.sh) bash "$here/$b" "$build" ;;  # its peer is the local player, run beside it
     *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
     *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;
   esac >>"$rows"

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmark: the tune on the web page.
-//  - the bytes the card's event stream adds to a whole session: a session of SESSION_S
-//    (default 300) seconds of tune, its farewell's fade and stop included, rendered by
-//    render_wav with its stream; and that per second of tune;
+//  - the bytes the card's event stream adds to a whole session: a real one through
+//    `kyxapp --serve` in headless chromium (the menu, then the last line and the farewell),
+//    its tune's messages as the page got them, with their WebSocket headers, against all
+//    the session sent; and a long one of SESSION_S (default 300) seconds of tune, its
+//    farewell's fade and stop included, rendered by render_wav with its stream;
 //  - the page's chip against the local player, for the same work (synthesising TUNE_S,
 //    default 60, seconds of the tune as fast as it goes), as a share of one core per second
 //    of tune, medians of RUNS (default 5) runs taking turns: the local player's offline
 //    render (render_wav's CPU time), the WebAssembly chip in node (its CPU time), and the
 //    worklet in headless chromium's OfflineAudioContext (the time its one render thread
 //    took, from the page's own clock).
-// Usage: node bench/tune_stream.mjs BUILD_DIR. Prints tab-separated rows (bench/table.py).
+// Usage: bench/tune_stream.sh BUILD_DIR (which finds puppeteer-core for it). Prints
+// tab-separated rows (bench/table.py).
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -42,14 +46,51 @@ function childCpuS(command, args) {
   return user + system;
 }
 
+// The page's messages on the wire: the payload and its WebSocket header.
+const onWire = (m) => m.length + (m.length < 126 ? 2 : m.length < 65536 ? 4 : 10);
+
+async function webSession() {
+  process.env.KYXAPP = join(build, 'kyxapp');
+  process.env.BUILD_DIR = build;
+  const L = createRequire(import.meta.url)('../tests/web/lib.js');
+  const dir = L.tempDir('bench-tune');
+  const server = await L.startServer([], dir);
+  const browser = await L.launchBrowser();
+  try {
+    const tab = await L.openPage(browser, server.url);
+    await L.waitForMenu(tab);
+    for (let i = 0; i < 4; i++) await tab.page.keyboard.press('ArrowDown');
+    await tab.page.keyboard.press('Enter');
+    await L.waitFor('the session to end', () => tab.closed, 30000);
+    return tab.received;
+  } finally {
+    await L.closeBrowser(browser);
+    await L.stopServer(server);
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 try {
+  const received = await webSession();
+  const chip = received.filter((m) => m[0] === 0x10);
+  const chipBytes = chip.reduce((n, m) => n + onWire(m), 0);
+  const allBytes = received.reduce((n, m) => n + onWire(m), 0);
+  // The tune's time: from its first record to its stop, the stream's own samples.
+  const { records } = createRequire(import.meta.url)('../tests/web/chip_records.js');
+  const all = [...records(Buffer.concat(chip.map((m) => m.subarray(1))))];
+  const tuneS = (all[all.length - 1].sample - all[0].sample) / rateHz;
+  row(`web session (menu, then leave; ${tuneS.toFixed(1)} s of tune): tune bytes`, String(chipBytes));
+  row('web session: tune bytes per second of tune', (chipBytes / tuneS).toFixed(1), '< 300');
+  row('web session: everything the session sent, bytes', String(allBytes));
+
   // The stream of a whole session: the fade at the farewell, the stop 3.5 s later.
   const stream = join(work, 'session.bin');
   execFileSync(renderWav, [join(work, 'session.wav'), String(sessionS), '--fade-at', String(sessionS - 4),
     '--stop-at', String(sessionS - 0.5), '--chip-stream', stream]);
   const bytes = statSync(stream).size;
-  row(`tune stream, bytes for a ${sessionS} s session`, String(bytes));
-  row('tune stream, bytes per second of tune', (bytes / (sessionS - 0.5)).toFixed(1), '< 300');
+  row(`tune stream of ${sessionS} s (render_wav), bytes`, String(bytes));
+  row('tune stream (render_wav), bytes per second of tune', (bytes / (sessionS - 0.5)).toFixed(1),
+    '< 300');
 
   // The same tune, rendered by each, TUNE_S seconds.
   const tuneStream = join(work, 'tune.bin');
