@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # make build   - install what the tests need (Debian), build everything
 # make run     - install what building needs (Debian), build the program alone, run it
 #                (with the options in ARGS: make run ARGS=--mute)
@@ -5,14 +6,18 @@
 # make bench   - build the program and its tools, run the benchmarks, print one table
 #                (BASELINE=<commit or build dir>: each figure on that build too, side by side)
 # make install - install the program, its manual page and README under PREFIX (DESTDIR too)
-# make deb     - build the Debian package kyxapp_<version>_<arch>.deb here, and lintian it
+# make install-strip - the same, with the program stripped of its debugging information
+# make deb     - build the Debian source and binary packages here (kyxapp_<version>.dsc and
+#                .tar.xz, kyxapp_<version>_<arch>.deb), lintian them and try them out
 BUILD ?= build
+# The build's own make runs under this one: its "Entering directory" lines would only be noise.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
-CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
 DEB_TREE = $(BUILD)/deb
 
-.PHONY: all build run test bench install deb clean
+.PHONY: all build run test bench install install-strip deb clean
 
 all: build
 
@@ -36,23 +41,20 @@ bench:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BUILD) $(BASELINE)
 
-install:
+install install-strip:
 	@bash tools/install-deps.sh run
 	@$(CMAKE_CONFIGURE) -DBUILD_TESTING=OFF
 	@cmake --build $(BUILD) -j $(JOBS) --target kyxapp
-	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) $(if $(filter install-strip,$@),--strip)
 
-# The package is built from a copy of the tree, so that the build's by-products and the
-# files dpkg-buildpackage writes beside the source stay out of the project.
+# The packages are built from a copy of the project's files (tools/build-debian-packages.sh),
+# so that the build's by-products and what dpkg-buildpackage writes stay out of the tree.
 deb:
 	@bash tools/install-deps.sh deb
-	@rm -rf $(DEB_TREE) && mkdir -p $(DEB_TREE)/kyxapp
-	@tar --exclude=./.git --exclude=./$(BUILD) --exclude='./*.deb' -cf - . | tar -xf - -C $(DEB_TREE)/kyxapp
-	@cd $(DEB_TREE)/kyxapp && dpkg-buildpackage -us -uc -b -j$(JOBS) >../build.log 2>&1 || \
-	  { tail -n 40 ../build.log; echo "dpkg-buildpackage failed: $(DEB_TREE)/build.log"; exit 1; }
-	@cp $(DEB_TREE)/kyxapp_*.deb .
-	@ls kyxapp_*.deb
-	@lintian --fail-on error $(DEB_TREE)/kyxapp_*.changes
+	@bash tools/build-debian-packages.sh $(DEB_TREE) $(JOBS) > /dev/null
+	@cp $(DEB_TREE)/kyxapp_*.dsc $(DEB_TREE)/kyxapp_*.tar.xz $(DEB_TREE)/kyxapp_*.deb .
+	@ls kyxapp_*.dsc kyxapp_*.tar.xz kyxapp_*.deb
+	@PACKAGES=$(DEB_TREE) SOURCE_DIR=. bash tests/cli/package_test.sh
 
 clean:
-	rm -rf $(BUILD) kyxapp_*.deb
+	rm -rf $(BUILD) kyxapp_*.deb kyxapp_*.dsc kyxapp_*.tar.xz

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Bytes benchmark: what the program writes to the terminal over a whole run (see
 whole_run.py), per screen and per fade frame, in a truecolor, a 256-colour and a
 16-colour terminal, and on the palette path (cells in the 16 indexed colours, the fade as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: the program as a board's door, through the test board on a loopback port.
 #  - bytes a whole door run sends the caller (the coder form typed in, the instructions, the
 #    farewell), telnet framing included, in the board's flavour (code page 437, 16 colours);

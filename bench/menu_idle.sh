@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: what the program costs while it waits at the menu, with the tune playing
 # through SDL's disk driver (into /dev/null; the environment's SDL_AUDIODRIVER, if set,
 # instead), and what it writes to the terminal. The program runs with the options in ARGS
@@ -103,9 +104,16 @@ figure() {  # $1: column, $2: name, $3: goal
   [ -e "$WORK/results.1" ] && base=$(cut -d' ' -f"$1" "$WORK/results.1" | median)
   printf '%s\t%s\t%s\t\t%s\n' "$2" "$ours" "$base" "$3"
 }
-figure 1 "menu: main thread CPU, % of a core" ""
-figure 2 "menu: whole process CPU (tune heard), % of a core" ""
-figure 3 "menu: main thread wake-ups a second" "0"
-figure 4 "menu: whole process wake-ups a second" ""
-figure 5 "menu: bytes, start to menu" ""
-figure 6 "menu: bytes, one full repaint" ""
+# Rows named for how the tune goes: heard, or with --mute, where nothing may wake (two
+# wake-ups in ten seconds allowed for noise).
+how="tune heard"
+wake_goal=""
+case " ${ARGS:-} " in *" --mute "*) how="--mute" wake_goal="<= 0.2" ;; esac
+figure 1 "menu ($how): main thread CPU, % of a core" ""
+figure 2 "menu ($how): whole process CPU, % of a core" ""
+figure 3 "menu ($how): main thread wake-ups a second" "0"
+figure 4 "menu ($how): whole process wake-ups a second" "$wake_goal"
+if [ "$how" = "tune heard" ]; then
+  figure 5 "menu: bytes, start to menu" ""
+  figure 6 "menu: bytes, one full repaint" ""
+fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints the benchmarks' rows as one table. Each row on stdin is tab-separated:
 
-    figure, ours, baseline, adplay, goal
+    figure, ours, baseline, adplay, goal[, floor]
 
-(empty where there is none). The table adds ours / baseline and ours / adplay, and whether
-the goal is met. A goal is "< N", "<= N", "<= Kx today", "<= Kx adplay", a bare number (at
+(empty where there is none): adplay is the peer's figure for the same work, run side by side,
+and floor what the least program doing that work through the same output costs. The table
+adds ours / baseline, ours / adplay and ours / floor, and whether the goal is met. A goal is "< N", "<= N", "<= Kx today", "<= Kx adplay", a bare number (at
 most that), "yes", or any other text (shown, not judged).
 Usage: table.py [BASELINE_LABEL] < rows"""
 import re
@@ -45,18 +47,20 @@ def verdict(goal, ours, base_ratio, adplay_ratio):
 
 def main():
     label = sys.argv[1] if len(sys.argv) > 1 else "baseline"
-    head = ["figure", "ours", label, "adplay", "ours/" + label, "ours/adplay", "goal", "verdict"]
+    head = ["figure", "ours", label, "adplay", "floor", "ours/" + label, "ours/adplay",
+            "ours/floor", "goal", "verdict"]
     rows = [head]
     for line in sys.stdin:
         if not line.strip():
             continue
-        cells = (line.rstrip("\n").split("\t") + [""] * 5)[:5]
-        name, ours, base, adplay, goal = cells
-        rb, ra = ratio(ours, base), ratio(ours, adplay)
-        rows.append([name, ours, base, adplay, rb, ra, goal, verdict(goal, ours, rb, ra)])
+        cells = (line.rstrip("\n").split("\t") + [""] * 6)[:6]
+        name, ours, base, adplay, goal, floor = cells
+        rb, ra, rf = ratio(ours, base), ratio(ours, adplay), ratio(ours, floor)
+        rows.append([name, ours, base, adplay, floor, rb, ra, rf, goal,
+                     verdict(goal, ours, rb, ra)])
     widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
     for k, r in enumerate(rows):
-        print("  ".join(c.ljust(w) if i == 0 or i >= 6 else c.rjust(w)
+        print("  ".join(c.ljust(w) if i == 0 or i >= 8 else c.rjust(w)
                         for i, (c, w) in enumerate(zip(r, widths))).rstrip())
         if k == 0:
             print("  ".join("-" * w for w in widths).rstrip())

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Timing benchmark: whole runs of the real program (see whole_run.py), measured from the
 log of what it wrote and when:
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A small terminal screen for the benchmarks: it follows the escape sequences the program
 writes (cursor positions and moves, SGR colours in every mode, erase, OSC 4 palette
 changes and OSC 104, cursor shape and visibility) on an 80 x 25 grid of cells, so that a
@@ -26,7 +27,7 @@ def xterm256(n):
     return (v, v, v)
 
 
-CSI = re.compile(rb"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
+CSI = re.compile(rb"\x1b\[([0-9;?<=>]*)([ -/]*)([@-~])")
 OSC = re.compile(rb"\x1b\]([^\x07\x1b]*)(?:\x07|\x1b\\)")
 
 

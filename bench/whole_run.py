@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """One whole run of the real program for the benchmarks: in tmux at 80 x 25 under script(1),
 which logs every byte the program writes and every key it is sent, with its time. The run
 opens the ANSI artist form, leaves its fields empty, waits for the instructions' prompt and

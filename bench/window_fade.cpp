@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window_fade: the farewell's palette fade in the window, frame by frame. Opens the window
 // (on $DISPLAY, or SDL's offscreen driver when SDL_VIDEODRIVER=offscreen), shows the
 // background screen and the status bar, and runs FadeOutPalette(1) RUNS times (default 5),
@@ -43,34 +44,46 @@ struct Frame {
   std::uint64_t generation{0};
 };
 
-// Shows the machine through the window and times every frame the window presents.
+// Shows the machine through the window and times every frame the window presents. A frame
+// is seen on the window's surface: before each call one pixel of the top-left cell, which
+// every new palette paints again, is given a colour the picture never has.
 class TimedWindow final : public Backend {
  public:
   explicit TimedWindow(WindowBackend& window) : window_(window) {}
   std::int64_t now_us() override { return window_.now_us(); }
   void present(const Machine& m) override {
-    const std::uint64_t before = window_.frames_presented();
+    mark();
     const Clock::time_point start = Clock::now();
     window_.present(m);
-    note(m, before, start);
+    if (!painted()) return;
+    const Clock::time_point end = Clock::now();
+    frames.push_back({end, ms_since(start, end), m.generation});
   }
   void wait_input(Machine& m, std::int64_t deadline_us) override {
-    const std::uint64_t before = window_.frames_presented();
+    mark();
     window_.wait_input(m, deadline_us);
     // A frame drawn inside the wait (a blink): its cost is not told from the wait's.
-    if (window_.frames_presented() != before) frames.push_back({Clock::now(), 0, m.generation});
+    if (painted()) frames.push_back({Clock::now(), 0, m.generation});
   }
   void beep() override {}
 
   std::vector<Frame> frames;
 
  private:
-  void note(const Machine& m, std::uint64_t before, Clock::time_point start) {
-    if (window_.frames_presented() == before) return;
-    const Clock::time_point end = Clock::now();
-    frames.push_back({end, ms_since(start, end), m.generation});
+  // The picture's first pixel (the window is the picture's size, so it is the window's).
+  std::uint32_t& first_pixel() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.sdl_window());
+    return *static_cast<std::uint32_t*>(surface->pixels);
   }
+  void mark() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.sdl_window());
+    marked_ = SDL_MapRGB(surface->format, 1, 2, 3);  // no 6-bit intensity scales to 1, 2 or 3
+    first_pixel() = marked_;
+  }
+  bool painted() { return first_pixel() != marked_; }
+
   WindowBackend& window_;
+  std::uint32_t marked_{0};
 };
 
 double median(std::vector<double> v) {

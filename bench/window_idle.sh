@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: what the window costs while the show waits, on a virtual X display (Xvfb).
 #  - at the menu (no cursor, nothing blinks: nothing to redraw) and in the first field of a
 #    form (the cursor blinks: one cell redrawn every 8 frames);
 #  - CPU time of the program's own (main) thread and of the whole process over a window of
-#    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds);
-#  - with the tune playing (through the environment's SDL_AUDIODRIVER, or unheard where no
-#    output opens) and with --mute.
+#    SECONDS (default 15), as a share of one core, from /proc's schedstat (nanoseconds), and
+#    the main thread's wake-ups a second (voluntary context switches, from /proc's status);
+#  - with the tune playing and heard (through SDL's disk driver into /dev/null, which takes
+#    every sample in real time as a sound card does; the environment's SDL_AUDIODRIVER, if
+#    set, instead) and with --mute.
 # Runs three times each and prints the medians, then the fade's frame times (window_fade), as
 # tab-separated rows (see table.py).
 # Usage: bench/window_idle.sh [BUILD_DIR]
@@ -36,18 +39,22 @@ export DISPLAY=":$(head -1 "$WORK/display")"
 oncpu_ns() { awk '{print $1}' "$1"; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-# measure PID: "main% all%" over the window.
+switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "$1"; }
+
+# measure PID: "main% all% main-wake-ups/s" over the window.
 measure() {
-  local pid=$1 main0 main1 all0=0 all1=0 start end t
+  local pid=$1 main0 main1 all0=0 all1=0 sw0 sw1 start end t
   main0=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
+  sw0=$(switches "/proc/$pid/task/$pid/status")
   for t in /proc/$pid/task/*; do all0=$((all0 + $(oncpu_ns "$t/schedstat"))); done
   start=$(date +%s%N)
   sleep "$SECONDS_WINDOW"
   main1=$(oncpu_ns "/proc/$pid/task/$pid/schedstat")
+  sw1=$(switches "/proc/$pid/task/$pid/status")
   for t in /proc/$pid/task/*; do all1=$((all1 + $(oncpu_ns "$t/schedstat"))); done
   end=$(date +%s%N)
-  awk -v m=$((main1 - main0)) -v a=$((all1 - all0)) -v w=$((end - start)) \
-    'BEGIN{printf "%.4f %.4f\n", 100*m/w, 100*a/w}'
+  awk -v m=$((main1 - main0)) -v a=$((all1 - all0)) -v s=$((sw1 - sw0)) -v w=$((end - start)) \
+    'BEGIN{printf "%.4f %.4f %.2f\n", 100*m/w, 100*a/w, s*1e9/w}'
 }
 
 wait_text() {
@@ -65,7 +72,8 @@ for mode in tune mute; do
   args=(--window --scale=1)
   [ "$mode" = mute ] && args+=(--mute)
   for run in $(seq "$RUNS"); do
-    (cd "$WORK" && exec "$KYXAPP" "${args[@]}" 2> /dev/null) &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null \
+      "$KYXAPP" "${args[@]}" 2> /dev/null) &
     APP_PID=$!
     window=
     for _ in $(seq 100); do
@@ -89,9 +97,12 @@ done
 
 for mode in tune mute; do
   for where in menu form; do
-    what="window, $where ($([ "$mode" = mute ] && echo "--mute" || echo "tune playing"))"
+    what="window, $where ($([ "$mode" = mute ] && echo "--mute" || echo "tune playing, heard"))"
     printf '%s: main thread CPU, %% of a core\t%s\t\t\t\n' "$what" "$(cut -d' ' -f1 "$WORK/$where-$mode" | median)"
     printf '%s: whole process CPU, %% of a core\t%s\t\t\t\n' "$what" "$(cut -d' ' -f2 "$WORK/$where-$mode" | median)"
+    # At the menu nothing blinks: the main thread has no reason to wake.
+    printf '%s: main thread wake-ups a second\t%s\t\t\t%s\n' "$what" \
+      "$(cut -d' ' -f3 "$WORK/$where-$mode" | median)" "$([ "$where" = menu ] && echo 0.5)"
   done
 done
 "$BUILD/bench/window_fade" 1

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # kyx_library(<name> <dir> [deps...] [EXCLUDE <file>...]): a static library of every .cpp in
 # <dir> (but main.cpp and the files excluded, which form libraries of their own), its headers
 # included from src/, as in "console/conio.h".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TEMPLATE: the built-in background screen, 80 columns by 24 rows, row by row, each cell a
 // character byte (code page 437) followed by an attribute byte. Converted at build time
 // from template.art.

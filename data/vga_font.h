@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character generator of the window: 256 glyphs of 8 x 16 pixels in code page 437
 // order, 16 bytes each, top row first, the leftmost pixel in bit 7. Converted at build time
 // from Debian's console font default8x16 (package console-data).

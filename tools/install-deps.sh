@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that one target needs, when any is missing:
 #   tools/install-deps.sh run|test|bench|deb   (default: test)
 # Every target needs what building the program needs; the others add their own tools.
@@ -17,18 +18,23 @@ libx11-dev         run              tells the window that its X display has gone
 zlib1g-dev         run              reads the gzip-compressed console font at build time
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
-emscripten         run              compiles the page'"'"'s FM chip to WebAssembly
+libboost-dev       run              Boost.Beast and Boost.Asio: HTTP and the WebSocket of --serve
+emscripten         run              compiles the VGA picture code and the page'"'"'s FM chip to WebAssembly
 libgtest-dev       test             the unit tests (GoogleTest)
-nodejs             test,bench       runs the page'"'"'s chip and scripts in the node tests
-chromium           test,bench       the browser of the page'"'"'s tests, headless (puppeteer-core)
+chromium           test,bench       the headless browser that drives the web page in tests
+nodejs             test,bench       the browser tests (its npm installs puppeteer-core) and the node tests of the page'"'"'s chip and scripts
+nginx              test             the reverse proxy in front of the web page in a test
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
 procps             test,bench       pgrep finds the running program
 groff-base         test             checks the manual page for warnings
 telnet             test             the caller of the door'"'"'s end-to-end tests
+ansilove           test             draws the door'"'"'s bytes as a BBS terminal would, to check its wrap
 xvfb               test,bench       a virtual X display for the window'"'"'s end-to-end tests
 xdotool            test,bench       types keys into the window
 x11-apps           test,bench       xwd takes the window'"'"'s screenshots
+x11-utils          test             xwininfo and xprop: the window'"'"'s size, and whether a window manager runs
+jwm                test             a window manager, for the window'"'"'s full screen under one
 adplay             bench            plays the tune with an independent player to compare costs
 debhelper          deb              builds the Debian package
 dpkg-dev           deb              dpkg-buildpackage

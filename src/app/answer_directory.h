@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the answer file goes: the directory the run works in, the current one unless the
 // command line names another.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/answer_file.h"
 
 #include <fcntl.h>
@@ -11,7 +12,11 @@
 namespace {
 
 AnswerNaming naming = AnswerNaming::replace;
+mode_t file_mode = 0666;
 AnswerFileNote note;
+// The file a form has open: a run that ends in the middle of the form leaves it to the
+// run's teardown to close.
+std::FILE* open_fp = nullptr;
 
 void remember(const AnswerFile& file) {
   note.name = file.name;
@@ -37,6 +42,10 @@ void set_answer_naming(AnswerNaming n) {
   naming = n;
 }
 
+void set_answer_file_mode(mode_t mode) {
+  file_mode = mode;
+}
+
 const AnswerFileNote& answer_file_note() {
   return note;
 }
@@ -47,14 +56,14 @@ AnswerFile create_answer_file(const char* name) {
   note.form_name = name;
   int fd = -1;
   if (naming == AnswerNaming::first_free) {
-    const FreshFile fresh = create_first_free("", name);
+    const FreshFile fresh = create_first_free("", name, file_mode);
     fd = fresh.fd;
     errno = fresh.error;
     if (fd >= 0) file.name = fresh.name;
   } else {
     // As fopen's "wb" would, but never through a symbolic link: a regular file is emptied
     // (its mode kept) or created under the umask.
-    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode);
   }
   if (fd < 0) {
     fail(file, errno ? errno : EIO);
@@ -62,6 +71,7 @@ AnswerFile create_answer_file(const char* name) {
     fail(file, errno ? errno : EIO);
     ::close(fd);
   }
+  open_fp = file.fp;
   remember(file);
   return file;
 }
@@ -87,7 +97,16 @@ void write_answer_line(AnswerFile& file, const char* format, const char* answer)
 void close_answer_file(AnswerFile& file) {
   if (!file.fp) return;
   errno = 0;
+  if (file.fp == open_fp) open_fp = nullptr;
   if (std::fclose(file.fp) != 0) fail(file, errno ? errno : EIO);
   file.fp = nullptr;
   remember(file);
+}
+
+void close_run_answer_file() {
+  if (!open_fp) return;
+  // Every line went to the system when it was written; what a failing close says now
+  // changes nothing the applicant could still see.
+  std::fclose(open_fp);
+  open_fp = nullptr;
 }

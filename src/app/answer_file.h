@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An answer file: created in the current directory (an existing one is emptied), written
 // line by line in text mode (every LF stored as CR LF), each line handed to the system as
 // soon as it is written, so that an interrupted run keeps every answer given so far. A
@@ -6,6 +7,8 @@
 // A door serves callers on several nodes from one directory, so there an existing file is
 // never replaced: each run takes the first free name (answer_names.h) of the form's file.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -23,11 +26,17 @@ enum class AnswerNaming {
 };
 // How this run names its answer files; `replace` until it is told otherwise.
 void set_answer_naming(AnswerNaming naming);
+// The mode a new answer file is created with, under the umask: 0666 until told otherwise. A
+// door's files hold callers' phone numbers and addresses, for the sysop's eyes only.
+void set_answer_file_mode(mode_t mode);
 
 AnswerFile create_answer_file(const char* name);
 // Writes `format` with the answer in place of its "%s".
 void write_answer_line(AnswerFile& file, const char* format, const char* answer);
 void close_answer_file(AnswerFile& file);
+// Closes the file a form still has open when the run ends in the middle of it (a signal, a
+// hang-up, a limit); harmless when none is. The run's teardown calls it.
+void close_run_answer_file();
 
 // What became of the run's answer file so far, for the sysop's log: the form's own name
 // (empty while no form has started), the name taken, and why it could not be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/answer_names.h"
 
 #include <fcntl.h>
@@ -18,15 +19,14 @@ std::string numbered_name(const std::string& name, int n) {
   return name.substr(0, at) + '-' + std::to_string(n) + name.substr(at);
 }
 
-FreshFile create_first_free(const std::string& directory, const std::string& name) {
+FreshFile create_first_free(const std::string& directory, const std::string& name, mode_t mode) {
   FreshFile f;
   const std::string prefix = directory.empty() ? "" : directory + '/';
   for (int n = 1; n <= most_names; ++n) {
     f.name = numbered_name(name, n);
     // O_EXCL: the name is ours only if this call made it; it never follows a planted link.
-    // Mode 0600: one applicant's answers are no other user's to read on the shared machine.
     f.fd =
-        ::open((prefix + f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        ::open((prefix + f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (f.fd >= 0) {
       f.error = 0;
       return f;

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Answer files from many callers in one directory: a board runs the door on several nodes at
 // once, so a door never replaces an existing answer file. Each run takes the first free name
 // of coder.app, coder-2.app, coder-3.app, ... and creates it exclusively, so that two runs
 // at the same moment still get two files.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -17,5 +20,6 @@ struct FreshFile {
 std::string numbered_name(const std::string& name, int n);
 // Creates the first of those names that does not exist yet in `directory`, with mode 0600. A name that is
 // taken by anything (a file, a directory, a link) is passed over; any other failure ends
-// the search with its reason.
-FreshFile create_first_free(const std::string& directory, const std::string& name);
+// the search with its reason. A new file takes `mode` under the umask.
+FreshFile create_first_free(const std::string& directory, const std::string& name,
+                            mode_t mode = 0666);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the program's text may stand on the background screen: on its blank cells.
 #pragma once
 

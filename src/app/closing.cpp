@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/closing.h"
-
-#include <cstdlib>
 
 #include "app/background.h"
 #include "app/colours.h"
 #include "app/effects.h"
 #include "console/conio.h"
+#include "console/run_end.h"
 #include "hsc/hsc.h"
 #include "palette/palette.h"
 #include "template.h"
@@ -71,5 +71,5 @@ void dofancygetout(int status) {
   enddatunes();
   _setcursortype(_NORMALCURSOR);
   color(light_grey, black);
-  std::exit(status);
+  throw farewell_done(status);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The last two screens: the instructions after a form, and the farewell.
 #pragma once
 
@@ -5,5 +6,6 @@
 // key.
 void doinst();
 // Fades out the tune and the screen, types the title and credit, stops the tune and ends
-// the process with `status` (0 unless the answers could not be saved). Never returns.
+// the run with `status` (0 unless the answers could not be saved): it throws RunEnded for
+// main's teardown. Never returns.
 [[noreturn]] void dofancygetout(int status = 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC text colours the program uses, and `color`, the one way it sets them.
 #pragma once
 

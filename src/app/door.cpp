@@ -1,45 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/door.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/answer_file.h"
 #include "app/door_refusal.h"
+#include "app/regular_file.h"
 #include "app/sysop_log.h"
 
 namespace {
 
-struct LogTo {
-  std::string path{};
-  int node{-1};
-  std::string handle{};
-  std::string address{};
-  RunEnd (*end)(int& signal){run_end};
-};
-LogTo log_to;
-
 // "coder.app" was the coder's form.
 std::string trade_of(const std::string& form_file) {
   return form_file.substr(0, form_file.rfind('.'));
-}
-
-void append_run_line() {
-  const AnswerFileNote& note = answer_file_note();
-  RunRecord r;
-  r.ended = std::time(nullptr);
-  r.node = log_to.node;
-  r.handle = log_to.handle;
-  r.address = log_to.address;
-  if (!note.form_name.empty()) {
-    r.trade = trade_of(note.form_name);
-    r.answer_file = note.name;
-    r.failure = note.failure;
-  }
-  r.end = log_to.end(r.signal);
-  // Nothing is said when the log cannot be written: standard error may be the caller's.
-  append_sysop_log(log_to.path.c_str(), sysop_log_line(r));
 }
 
 }  // namespace
@@ -47,28 +24,61 @@ void append_run_line() {
 DropFile read_drop_file_or_refuse(const char* path) {
   DropFileReading r = load_drop_file(path);
   check_connection(r);
-  if (!r.ok()) refuse_caller(path, r);
+  if (!r.ok() && !(r.only_ascii && r.connection_known)) refuse_caller(path, r);
   return r.file;
 }
 
+void refuse_ascii_caller(const char* path, const DropFile& f) {
+  DropFileReading r;
+  r.file = f;
+  r.connection_known = true;
+  r.refusal =
+      "the caller's terminal is ASCII, as the drop file says, and did not answer as an ANSI "
+      "terminal does";
+  refuse_caller(path, r);
+}
+
+std::string log_file_problem(const std::string& log_path) {
+  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
+}
+
+namespace {
+
+int line_bytes_per_s(const std::string& baud) {
+  // Ten bits a byte on the line: a start bit, eight data bits, a stop bit. A rate that is
+  // no number, 0 (a local caller) or beyond any line says nothing about the line.
+  constexpr long fastest_bits_per_s = 1'000'000'000;
+  char* end = nullptr;
+  const long bits = std::strtol(baud.c_str(), &end, 10);
+  if (end == baud.c_str() || *end != '\0' || bits <= 0 || bits > fastest_bits_per_s) return 0;
+  return static_cast<int>(std::max(1L, bits / 10));
+}
+
+}  // namespace
+
 DoorConnection connection_of(const DropFile& f) {
-  if (f.comm == CommType::telnet) return {f.socket, f.socket, true};
-  return {STDIN_FILENO, STDOUT_FILENO, false};
+  const int rate = line_bytes_per_s(f.baud);
+  if (f.comm == CommType::telnet) return {f.socket, f.socket, true, rate};
+  return {STDIN_FILENO, STDOUT_FILENO, false, rate};
 }
 
-void log_run_at_exit(const std::string& log_path, const std::optional<DropFile>& caller) {
-  log_to.path = log_path;
+void log_run(const std::string& log_path, const std::optional<DropFile>& caller,
+             const RunEnded& end, const std::string& address) {
+  const AnswerFileNote& note = answer_file_note();
+  RunRecord r;
+  r.ended = std::time(nullptr);
   if (caller) {
-    log_to.node = caller->node;
-    log_to.handle = caller->handle;
+    r.node = caller->node;
+    r.handle = caller->handle;
   }
-  std::atexit(append_run_line);
-}
-
-void log_visit_at_exit(const std::string& log_path, const std::string& address,
-                       RunEnd (*end)(int& signal)) {
-  log_to.path = log_path;
-  log_to.address = address;
-  log_to.end = end;
-  std::atexit(append_run_line);
+  if (!note.form_name.empty()) {
+    r.trade = trade_of(note.form_name);
+    r.answer_file = note.name;
+    r.failure = note.failure;
+  }
+  r.address = address;
+  r.end = end.why;
+  r.signal = end.signal;
+  // Nothing is said when the log cannot be written: standard error may be the caller's.
+  append_sysop_log(log_path.c_str(), sysop_log_line(r), caller ? 0600 : 0666);
 }

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/door_refusal.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,16 +39,24 @@ const char* refusal_for_caller(const DropFileReading& r) {
 }
 
 void check_connection(DropFileReading& r) {
-  if (!r.ok() || r.file.comm != CommType::telnet) return;
+  if ((!r.ok() && !r.only_ascii) || r.file.comm != CommType::telnet) return;
+  struct stat st {};
   if (fcntl(r.file.socket, F_GETFD) < 0) {
     r.refusal = "line 2 names socket " + std::to_string(r.file.socket) + ", which is not open";
-    r.connection_known = false;
+  } else if (fstat(r.file.socket, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    // A file, a pipe or the board's own terminal: the screen must never go there.
+    r.refusal =
+        "line 2 names descriptor " + std::to_string(r.file.socket) + ", which is not a socket";
+  } else {
+    return;
   }
+  r.connection_known = false;
+  r.only_ascii = false;
 }
 
 void refuse_caller(const char* drop_path, const DropFileReading& r) {
   if (r.connection_known)
     send_line(connection_fd(r.file), std::string(refusal_for_caller(r)) + "\r\n");
   std::fprintf(stderr, "kyxapp: drop file %s: %s\n", drop_path, r.refusal.c_str());
-  std::exit(door_refused_status);
+  throw refused(door_refused_status);
 }

@@ -1,67 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/drop_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <limits>
-#include <optional>
-#include <vector>
+
+#include "app/drop_file_text.h"
+#include "app/regular_file.h"
+
+using drop_text::bad_line;
+using drop_text::number;
 
 namespace {
 
-constexpr std::size_t line_count = 11;
-// Eleven short lines fit many times over; reading stops here, so that a path such as
-// /dev/zero cannot hold the door up.
+constexpr std::size_t door32_lines = 11;
+// A few short lines fit many times over; reading stops here, so that no file can hold the
+// door up however large it is.
 constexpr std::size_t most_bytes_read = 64 * 1024;
 constexpr int most = std::numeric_limits<int>::max();
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < line_count) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// A whole decimal number from `low` to `high`, or nothing.
-std::optional<int> number(std::string_view s, int low, int high) {
-  s = trimmed(s);
-  int value = 0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::string bad_line(int line, const char* what) {
-  return "line " + std::to_string(line) + " (" + what + ") is not valid";
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace
 
-DropFileReading read_drop_file(std::string_view text) {
+DropFileKind drop_file_kind(std::string_view path) {
+  const std::string name = lower(path.substr(path.rfind('/') + 1));
+  if (name == "door.sys") return {DropFormat::door_sys, 0};
+  constexpr std::string_view head = "dorinfo", tail = ".def";
+  if (name.size() > head.size() + tail.size() && name.starts_with(head) && name.ends_with(tail)) {
+    const std::string_view n =
+        std::string_view(name).substr(head.size(), name.size() - head.size() - tail.size());
+    if (const auto node = number(n, 0, most);
+        node && std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return {DropFormat::dorinfo_def, *node};
+  }
+  return {DropFormat::door32_sys, 0};
+}
+
+DropFileReading read_drop_file(std::string_view text, DropFileKind kind) {
+  switch (kind.format) {
+    case DropFormat::door_sys:
+      return read_door_sys(text);
+    case DropFormat::dorinfo_def:
+      return read_dorinfo_def(text, kind.node);
+    case DropFormat::door32_sys:
+      break;
+  }
+  return read_door32_sys(text);
+}
+
+DropFileReading read_door32_sys(std::string_view text) {
   DropFileReading r;
   DropFile& f = r.file;
-  const std::vector<std::string_view> lines = split_lines(text);
+  const std::vector<std::string_view> lines = drop_text::lines(text, door32_lines);
   auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
-  if (lines.size() < line_count) {
-    r.refusal = "it has " + std::to_string(lines.size()) +
-                (lines.size() == 1 ? " line" : " lines") + ", not 11";
+  if (lines.size() < door32_lines) {
+    r.refusal = drop_text::too_few_lines(lines.size(), door32_lines);
     return r;
   }
 
@@ -107,16 +110,22 @@ DropFileReading read_drop_file(std::string_view text) {
     r.refusal = bad_line(11, "node number");
   } else if (f.emulation == Emulation::ascii) {
     r.refusal = "the caller's terminal is ASCII (emulation 0): the door needs ANSI";
+    r.only_ascii = true;
   }
   return r;
 }
 
 DropFileReading load_drop_file(const char* path) {
   DropFileReading r;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  std::string why;
+  const int fd = open_regular_file(path, O_RDONLY, 0, why);
+  if (fd < 0) {
+    r.refusal = "cannot be read: " + why;
+    return r;
+  }
   std::string text;
-  int error = fd < 0 ? errno : 0;
-  while (fd >= 0 && text.size() < most_bytes_read) {
+  int error = 0;
+  while (text.size() < most_bytes_read) {
     char buf[4096];
     const ssize_t n = ::read(fd, buf, std::min(sizeof buf, most_bytes_read - text.size()));
     if (n > 0) {
@@ -126,10 +135,10 @@ DropFileReading load_drop_file(const char* path) {
       break;
     }
   }
-  if (fd >= 0) ::close(fd);
+  ::close(fd);
   if (error) {
     r.refusal = std::string("cannot be read: ") + std::strerror(error);
     return r;
   }
-  return read_drop_file(text);
+  return read_drop_file(text, drop_file_kind(path));
 }

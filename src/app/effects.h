@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timed text output: typewriter, the three-shade sweep, and the key-wait spinner.
 #pragma once
 

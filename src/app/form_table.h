@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What makes one application form: its nine screen lines, its fields in the order they are
 // read, and the file the answers go to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four questionnaires. Every field sits on the first dot of its bracket. The lines at
 // column 7 are 68 characters long but for the musician's row-21 line: 69, its last blank
 // covering the frame cell in column 75.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/forms.h"
 
 #include <vector>
@@ -17,9 +18,10 @@ void drawform(const Form& form) {
   for (const FormLine& line : form.lines) writeq(line.text, line.column, line.row);
 }
 
-bool runform(const Form& form) {
+// Runs a form from its drawing, by the form's own drawing routine, to its closed file.
+bool runform(const Form& form, void (*draw)()) {
   std::vector<char> answer(answer_size);
-  drawform(form);
+  draw();
   AnswerFile file = create_answer_file(form.filename);
   if (!file.failure.empty()) warnunsaved(file);
   for (const Field& field : form.fields) {
@@ -50,14 +52,14 @@ void drawmusic() {
 }
 
 bool ansi() {
-  return runform(ansi_form);
+  return runform(ansi_form, drawansi);
 }
 bool vga() {
-  return runform(vga_form);
+  return runform(vga_form, drawvga);
 }
 bool coder() {
-  return runform(coder_form);
+  return runform(coder_form, drawcoder);
 }
 bool music() {
-  return runform(music_form);
+  return runform(music_form, drawmusic);
 }

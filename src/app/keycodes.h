@@ -1,29 +1,43 @@
-// BIOS key codes: scan code in the high byte, character in the low. The first three are the
-// keys the program acts on; the others are keys it reads and passes over.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The keys the program acts on, as bioskey(0) gives them (scan code in the high byte,
+// character in the low), and keys that the tests type to show that it passes over the rest,
+// as the keyboard gives them. All of them come from the PC's key table.
 #pragma once
 
-inline constexpr int key_up = 0x4800;
-inline constexpr int key_down = 0x5000;
-inline constexpr int key_enter = 0x1C0D;
+#include "console/pc_keys.h"
 
-inline constexpr int key_left = 0x4B00;
-inline constexpr int key_right = 0x4D00;
-inline constexpr int key_escape = 0x011B;
-inline constexpr int key_f1 = 0x3B00;
-inline constexpr int key_ctrl_enter = 0x1C0A;  // a line feed
-inline constexpr int key_space = 0x3920;
-inline constexpr int key_a = 0x1E61;
-inline constexpr int key_h = 0x2368;
-inline constexpr int key_s = 0x1F73;
-inline constexpr int key_e_acute = 0x0082;  // code page 437's e with acute has no key of its own
-inline constexpr int key_e = 0x1265;
-inline constexpr int key_y = 0x1579;
-inline constexpr int key_backspace = 0x0E08;
-inline constexpr int key_tab = 0x0F09;
-inline constexpr int key_shift_tab = 0x0F00;
-inline constexpr int key_ctrl_a = 0x1E01;
-inline constexpr int key_ctrl_g = 0x2207;  // the bell
-inline constexpr int key_ctrl_2 = 0x0300;  // a NUL character
-inline constexpr int key_alt_enter = 0x1C00;
-inline constexpr int key_alt_comma = 0x3300;
-inline constexpr int key_ctrl_f1 = 0x5E00;
+namespace keycodes {
+constexpr int read(pc_keys::Code code) {
+  return *pc_keys::standard_code(code);
+}
+}  // namespace keycodes
+
+inline constexpr int key_up = keycodes::read(pc_keys::key(pc_keys::Key::up).plain);
+inline constexpr int key_down = keycodes::read(pc_keys::key(pc_keys::Key::down).plain);
+inline constexpr int key_enter = keycodes::read(pc_keys::key(pc_keys::Key::enter).plain);
+
+inline constexpr int key_left = pc_keys::key(pc_keys::Key::left).plain;
+inline constexpr int key_right = pc_keys::key(pc_keys::Key::right).plain;
+inline constexpr int key_escape = pc_keys::key(pc_keys::Key::escape).plain;
+inline constexpr int key_f1 = pc_keys::key(pc_keys::Key::f1).plain;
+inline constexpr int key_f11 = pc_keys::key(pc_keys::Key::f11).plain;
+inline constexpr int key_f12 = pc_keys::key(pc_keys::Key::f12).plain;
+inline constexpr int key_ctrl_enter = pc_keys::key(pc_keys::Key::enter).ctrl;  // a line feed
+inline constexpr int key_space = pc_keys::key(pc_keys::Key::space).plain;
+inline constexpr int key_a = pc_keys::key(pc_keys::Key::a).plain;
+inline constexpr int key_h = pc_keys::key(pc_keys::Key::h).plain;
+inline constexpr int key_s = pc_keys::key(pc_keys::Key::s).plain;
+inline constexpr int key_e = pc_keys::key(pc_keys::Key::e).plain;
+inline constexpr int key_y = pc_keys::key(pc_keys::Key::y).plain;
+// Code page 437's e with acute has no key of its own: Alt and the keypad type it.
+inline constexpr int key_e_acute = pc_keys::bios(0, 0x82);
+inline constexpr int key_backspace = pc_keys::key(pc_keys::Key::backspace).plain;
+inline constexpr int key_tab = pc_keys::key(pc_keys::Key::tab).plain;
+inline constexpr int key_shift_tab = pc_keys::key(pc_keys::Key::tab).shift;
+inline constexpr int key_ctrl_a = pc_keys::key(pc_keys::Key::a).ctrl;
+inline constexpr int key_ctrl_g = pc_keys::key(pc_keys::Key::g).ctrl;       // the bell
+inline constexpr int key_ctrl_2 = pc_keys::key(pc_keys::Key::digit2).ctrl;  // a NUL character
+inline constexpr int key_alt_enter = pc_keys::key(pc_keys::Key::enter).alt;
+inline constexpr int key_alt_comma = pc_keys::key(pc_keys::Key::comma).alt;
+inline constexpr int key_ctrl_f1 = pc_keys::key(pc_keys::Key::f1).ctrl;
+inline constexpr int key_ctrl_up = pc_keys::key(pc_keys::Key::up).ctrl;

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // kyxapp: the KyX Application Generator.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/answer_directory.h"
@@ -9,10 +12,14 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/serve.h"
+#include "console/open_console.h"
+#include "console/run_signals.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
+#include "console/web/web.h"
 #include "console/window/window.h"
 #include "hsc/audio_output.h"
+#include "hsc/hsc.h"
 
 namespace {
 
@@ -34,9 +41,72 @@ int print(const std::string& text) {
   return 0;
 }
 
+// Enters the answers' directory; false, with the reason told, when it cannot be used.
+bool enter_directory(const Settings& settings) {
+  if (settings.directory.empty()) return true;
+  const std::string why = enter_answer_directory(settings.directory);
+  if (why.empty()) return true;
+  usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  return false;
+}
+
+// Opens what the run shows itself on, from the command line: a web page's visitor (in the
+// session process the server started for him), a door caller's connection, the window or
+// the terminal. Refusals (a caller the door cannot serve, a directory that cannot be used,
+// no terminal, no display) throw RunEnded; `caller` is filled in for a door.
+std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller,
+                                      const std::optional<Visitor>& visitor) {
+  if (visitor) {
+    // The server has entered the directory already. The tune plays unheard: the server's
+    // machine has no listener. Visitors answer into one directory, so no file is replaced.
+    hsc::mute_audio_output();
+    set_answer_naming(AnswerNaming::first_free);
+    set_answer_file_mode(0600);
+    std::unique_ptr<OpenConsole> console = open_web_console(visitor->fd, visitor->request);
+    const double idle_minutes = settings.idle_minutes.value_or(serve_idle_minutes);
+    std::optional<std::int64_t> idle_ms;
+    if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+    console->limit(std::nullopt, idle_ms);
+    return console;
+  }
+  // The drop file is read where the board wrote it, before the answers' directory is
+  // entered, and a caller the door cannot serve is refused before anything is shown.
+  if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
+  if (!enter_directory(settings)) throw refused(usage_status);
+  if (const std::string why = log_file_problem(settings.log); !why.empty())
+    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
+  // A door has no sound of its own to give the caller.
+  if (settings.mute || caller) hsc::mute_audio_output();
+  std::optional<std::int64_t> run_ms;
+  double idle_minutes = settings.idle_minutes.value_or(0);
+  std::unique_ptr<OpenConsole> console;
+  if (caller) {
+    // Callers on other nodes answer into the same directory: no file is ever replaced.
+    set_answer_naming(AnswerNaming::first_free);
+    set_answer_file_mode(0600);
+    // A board may call a terminal ASCII that answers as an ANSI one: it is asked.
+    console = open_door_console(connection_of(*caller), settings.terminal,
+                                caller->emulation == Emulation::ascii);
+    if (!console) refuse_ascii_caller(settings.door.c_str(), *caller);
+    run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
+    idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
+  } else if (settings.window) {
+    console = open_window_console(settings.window_settings);
+  } else {
+    console = open_terminal_console(settings.terminal);
+  }
+  std::optional<std::int64_t> idle_ms;
+  if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+  console->limit(run_ms, idle_ms);
+  return console;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread exists, so that every thread the program or a library starts inherits
+  // the mask: the asynchronous signals reach the run through its one receiver.
+  run_signals::block();
   open_standard_streams();
   const ParsedOptions parsed = parse_options({argv, argv + argc});
   if (!parsed.error.empty()) return usage_error(parsed.error);
@@ -51,36 +121,51 @@ int main(int argc, char** argv) {
   }
   if (!settings.door.empty() && settings.window)
     return usage_error("a door's caller cannot be shown in a window");
-  // The drop file is read where the board wrote it, before the answers' directory is
-  // entered, and a caller the door cannot serve is refused before anything is shown.
+  // A failed write reports itself instead: on the terminal as a hang-up, on the answer file
+  // (a file size limit included) as a file that cannot be written.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The web server only accepts and starts sessions; each session process comes back here
+  // with its visitor and runs the show as every run does.
+  std::optional<Visitor> visitor;
+  if (settings.serving()) {
+    if (!enter_directory(settings)) return usage_status;
+    if (const std::string why = log_file_problem(settings.log); !why.empty())
+      return usage_error("cannot use '" + settings.log + "' for the log: " + why);
+    Served served = serve(settings.serve);
+    if (!served.visitor) return served.status;
+    visitor = std::move(served.visitor);
+  }
+  run_signals::start_receiver();
+
   std::optional<DropFile> caller;
-  if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
-  if (!settings.directory.empty()) {
-    const std::string why = enter_answer_directory(settings.directory);
-    if (!why.empty())
-      return usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  std::unique_ptr<OpenConsole> console;
+  RunEnded end;
+  try {
+    console = open_run(settings, caller, visitor);
+    runapplication();
+  } catch (const RunEnded& e) {
+    end = e;
   }
-  if (settings.serving())
-    return serve(settings.serve,
-                 {settings.idle_minutes.value_or(serve_idle_minutes), settings.log});
-  // A door has no sound of its own to give the caller.
-  if (settings.mute || caller) hsc::mute_audio_output();
-  std::optional<std::int64_t> run_ms;
-  double idle_minutes = settings.idle_minutes.value_or(0);
-  if (caller) {
-    // Callers on other nodes answer into the same directory: no file is ever replaced.
-    set_answer_naming(AnswerNaming::first_free);
-    open_door_console(connection_of(*caller), settings.terminal);
-    run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
-    idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
-  } else if (settings.window) {
-    open_window_console(settings.window_settings);
-  } else {
-    open_terminal_console(settings.terminal);
+
+  // The one way out, in this order, however the run ended.
+  enddatunes();  // the tune stops
+  // A window keeps the farewell's last screen until a key or a close.
+  if (console && end.last_screen) {
+    try {
+      console->hold_last_screen();
+    } catch (const RunEnded& e) {
+      end = e;
+    }
   }
-  std::optional<std::int64_t> idle_ms;
-  if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
-  limit_run(run_ms, idle_ms);
-  if (!settings.log.empty()) log_run_at_exit(settings.log, caller);
-  runapplication();
+  if (console) console->give_back(end);  // the terminal, connection or window
+  close_run_answer_file();               // every line entered so far is in it
+  if (console && !settings.log.empty())
+    log_run(settings.log, caller, end, visitor ? visitor->address : std::string());
+  console.reset();
+  run_signals::stop_receiver();
+  // Where a signal ended the run, the process ends by it, so that a shell or make sees the
+  // interrupt; the status stays 128 + its number.
+  if (end.signal) run_signals::end_process_by(end.signal);
+  return end.status;
 }

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The trade menu: five items in a box, a highlight moved with Up and Down, Enter to choose.
 #pragma once
 
 inline constexpr int choice_slot = 30;
 // The item texts, 27 characters each in slots of 30 bytes.
 extern const char choices[][choice_slot];
-// The index of the last item.
+// The index of the last item, 4: not the number of items, which is one more. The menu draws
+// items 0 to numchoices and its highlight wraps at both ends of that range.
 extern int numchoices;
 
 // Draws the box edges and the five items in light grey; no item highlighted.

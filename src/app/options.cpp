@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,9 +69,15 @@ const char* set_door(Settings& s, const char* value) {
 }
 
 const char* set_idle(Settings& s, const char* value) {
+  // From three seconds to a day; beyond it a limit means nothing a board could want, and
+  // its microseconds would not stay exact.
+  constexpr double least = 0.05, most = 1440;
+  constexpr const char* takes = "0 or a number of minutes from 0.05 to 1440";
   char* end = nullptr;
+  errno = 0;
   const double minutes = std::strtod(value, &end);
-  if (!*value || *end || !std::isfinite(minutes) || minutes < 0) return "a number of minutes";
+  if (!*value || *end || errno == ERANGE || !std::isfinite(minutes)) return takes;
+  if (minutes != 0 && !(minutes >= least && minutes <= most)) return takes;
   s.idle_minutes = minutes;
   return nullptr;
 }
@@ -183,7 +191,9 @@ constexpr OptionEntry options[] = {
     {"directory", 'C', "DIR", "write the answer file in DIR instead", set_directory},
     {"mute", 'q', nullptr, "open no sound device: the tune plays unheard", set_mute},
     {"charset", 0, "SET",
-     "utf8 (Unicode glyphs) or cp437 (raw bytes);\ndefault: auto, from the locale", set_charset},
+     "utf8 (Unicode glyphs) or cp437 (raw bytes);\ndefault: auto, from the locale or else the "
+     "terminal",
+     set_charset},
     {"colours", 0, "MODE",
      "16, 256 or 24bit (also spelled --colors);\ndefault: auto, from COLORTERM and TERM's terminfo",
      set_colours},
@@ -191,10 +201,13 @@ constexpr OptionEntry options[] = {
     {"palette", 0, "WAY",
      "terminal (fade the terminal's own palette) or cells;\ndefault: auto, ask the terminal",
      set_palette},
-    {"door", 0, "DROPFILE", "run as a bulletin board's door for the caller\nits DOOR32.SYS names",
+    {"door", 0, "DROPFILE",
+     "run as a bulletin board's door for the caller its\nDOOR32.SYS, DOOR.SYS or DORINFOn.DEF "
+     "names",
      set_door},
     {"idle", 0, "MINUTES",
-     "end the run after MINUTES without a key (0: never);\ndefault: 10 in a door, never locally",
+     "end the run after MINUTES waiting for a key\n(0: never, else 0.05 to 1440);\ndefault: 10 in "
+     "a door, never locally",
      set_idle},
     {"log", 0, "FILE", "append a line on how the run went to FILE", set_log},
     {"window", 'w', nullptr, "show the screen in a window, as the VGA showed it", set_window},
@@ -266,10 +279,11 @@ constexpr char usage_tail[] =
     "\n"
     "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
     "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
-    "signal N (129 when the window is closed).\n"
+    "signal N (129 when the window is closed before the farewell's last screen).\n"
     "\n"
     "Environment:\n"
-    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs, any other cp437\n"
+    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs; in any other, so\n"
+    "                          does a terminal that decodes UTF-8; others get cp437\n"
     "  TERM                    the terminal type, looked up in the terminfo database\n"
     "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
     "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n"
@@ -364,7 +378,14 @@ std::string usage_text() {
   return text + usage_tail;
 }
 
+// The GNU form: a first line whose last word is the version, for scripts to read, then who
+// holds the copyright, the licence and the absence of warranty.
 std::string version_text() {
   return "kyxapp " KYXAPP_VERSION
-         "\nThe KyX Application Generator: the membership application of the art group KyX\n";
+         "\n"
+         "Copyright (C) 2026 KyX Application Generator team\n"
+         "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }

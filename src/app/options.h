@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: what the options ask for, read from argv without touching anything else.
 #pragma once
 

@@ -2,11 +2,12 @@
 #include "app/serve.h"
 
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -19,7 +20,6 @@
 #include <optional>
 
 #include "app/serve_routes.h"
-#include "app/serve_session.h"
 #include "app/visitor_address.h"
 
 namespace {
@@ -65,11 +65,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 class Server {
  public:
-  Server(const ServeSettings& server, const SessionSettings& sessions)
-      : settings_(server), sessions_(sessions) {}
+  explicit Server(const ServeSettings& settings) : settings_(settings) {}
 
   int listen();
-  int run();
+  // Serves until the end; in a session process, answers its visitor instead.
+  Served run();
 
   bool lines_free() const { return static_cast<int>(children_.size()) < settings_.max_sessions; }
   const ServeSettings& settings() const { return settings_; }
@@ -85,14 +85,15 @@ class Server {
   void hang_up_all();
 
   ServeSettings settings_;
-  SessionSettings sessions_;
-  asio::io_context io_{1};
-  tcp::acceptor acceptor_{io_};
-  asio::signal_set signals_{io_};
-  asio::steady_timer grace_{io_};
   std::map<pid_t, std::string> children_{};
   int pending_{0};
   bool stopping_{false};
+  std::optional<Visitor> visitor_{};  // set in a session process just forked
+  asio::io_context io_{1};
+  tcp::acceptor acceptor_{io_};
+  asio::posix::stream_descriptor signals_{io_};
+  signalfd_siginfo signal_info_{};
+  asio::steady_timer grace_{io_};
 };
 
 Connection::Connection(Server& server, tcp::socket socket)
@@ -196,16 +197,23 @@ int Server::listen() {
   return 0;
 }
 
-int Server::run() {
-  // A visitor who goes while a response is written is no fault of the server's.
-  std::signal(SIGPIPE, SIG_IGN);
-  signals_.add(SIGINT);
-  signals_.add(SIGTERM);
-  signals_.add(SIGCHLD);
+Served Server::run() {
+  // The server's signals come to its one wait, as the session's come to its receiver.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGCHLD}) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  const int fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd < 0) {
+    std::perror("kyxapp: cannot take signals");
+    return {cannot_listen_status, {}};
+  }
+  signals_.assign(fd);
   watch_signals();
   accept();
   io_.run();
-  return 0;
+  if (visitor_) return {0, std::move(visitor_)};
+  return {0, {}};
 }
 
 void Server::accept() {
@@ -218,22 +226,24 @@ void Server::accept() {
 }
 
 void Server::watch_signals() {
-  signals_.async_wait([this](error_code ec, int sig) {
-    if (ec) return;
-    if (sig == SIGCHLD) {
-      reap();
-    } else if (!stopping_) {
-      stopping_ = true;
-      error_code ignored;
-      acceptor_.close(ignored);
-      hang_up_all();
-    }
-    if (stopping_ && children_.empty()) {
-      io_.stop();
-      return;
-    }
-    watch_signals();
-  });
+  signals_.async_read_some(asio::buffer(&signal_info_, sizeof signal_info_),
+                           [this](error_code ec, std::size_t) {
+                             if (ec) return;
+                             const int sig = static_cast<int>(signal_info_.ssi_signo);
+                             if (sig == SIGCHLD) {
+                               reap();
+                             } else if (!stopping_) {
+                               stopping_ = true;
+                               error_code ignored;
+                               acceptor_.close(ignored);
+                               hang_up_all();
+                             }
+                             if (stopping_ && children_.empty()) {
+                               io_.stop();
+                               return;
+                             }
+                             watch_signals();
+                           });
 }
 
 void Server::reap() {
@@ -256,34 +266,40 @@ void Server::hang_up_all() {
 void Server::start_session(tcp::socket& socket, const HttpRequest& request,
                            const std::string& address) {
   error_code ec;
+  // Out of the reactor first: the child's copy must not stay registered in the parent's.
   const int fd = socket.release(ec);
   if (ec) return;
-  // No signal may reach the child before it has put the server's handlers away.
-  sigset_t all, old;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &old);
   const pid_t pid = fork();
   if (pid == 0) {
-    for (int sig : {SIGINT, SIGTERM, SIGCHLD, SIGHUP}) std::signal(sig, SIG_DFL);
-    // Nothing of the server's, or of another visitor's, stays open in the session.
+    // Nothing of the server's, or of another visitor's, stays open in the session. The
+    // server's own objects are left as they are: its descriptors are closed, and tearing
+    // them down would reach into the reactor the parent still uses.
     if (fd > 3) close_range(3, static_cast<unsigned>(fd - 1), 0);
     close_range(static_cast<unsigned>(fd + 1), ~0u, 0);
-    // The link receives these in its waits; every thread the show starts inherits the mask.
-    sigset_t taken;
-    sigemptyset(&taken);
-    for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&taken, sig);
-    sigprocmask(SIG_SETMASK, &taken, nullptr);
-    _exit(run_session(fd, request, address, sessions_));
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    sigprocmask(SIG_UNBLOCK, &child, nullptr);
+    visitor_ = Visitor{fd, request, address};
+    stopping_ = true;
+    io_.stop();
+    return;
   }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
   ::close(fd);
   if (pid > 0) children_.emplace(pid, address);
 }
 
 }  // namespace
 
-int serve(const ServeSettings& server, const SessionSettings& sessions) {
-  Server s(server, sessions);
-  if (const int refused = s.listen()) return refused;
-  return s.run();
+Served serve(const ServeSettings& settings) {
+  // A session process leaves the server behind untouched (see start_session), so the server
+  // is never destroyed there: it ends with the process.
+  auto* server = new Server(settings);
+  if (const int refused = server->listen()) {
+    delete server;
+    return {refused, {}};
+  }
+  Served served = server->run();
+  if (!served.visitor) delete server;
+  return served;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/sysop_log.h"
 
 #include <fcntl.h>
@@ -6,12 +7,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/regular_file.h"
+
 namespace {
 
+// Control characters, the C1 ones (0x80 to 0x9F) among them, whether as raw bytes or as
+// UTF-8 (0xC2 then 0x80 to 0x9F), each shown as one '?': a terminal reading the log takes
+// 0x9B as CSI.
 std::string shown(const std::string& text) {
-  std::string s = text;
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::string s;
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c >= 0x80 && c <= 0x9F;
+    const bool c1_utf8 = c == 0xC2 && i + 1 < text.size() &&
+                         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                         static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1_utf8) ++i;
+    s += c < 0x20 || c == 0x7F || c1 || c1_utf8 ? '?' : text[i];
+  }
   return s;
 }
 
@@ -19,6 +33,8 @@ std::string end_of(const RunRecord& r) {
   switch (r.end) {
     case RunEnd::done:
       return "done";
+    case RunEnd::refused:
+      return "refused";
     case RunEnd::hang_up:
       return "hang-up";
     case RunEnd::time:
@@ -53,8 +69,9 @@ std::string sysop_log_line(const RunRecord& r) {
          (r.trade.empty() ? "none" : r.trade) + '\t' + file + '\t' + end_of(r) + '\n';
 }
 
-bool append_sysop_log(const char* path, const std::string& line) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+bool append_sysop_log(const char* path, const std::string& line, mode_t mode) {
+  std::string why;
+  const int fd = open_regular_file(path, O_WRONLY | O_CREAT | O_APPEND, mode, why);
   if (fd < 0) return false;
   ssize_t n;
   do n = ::write(fd, line.data(), line.size());

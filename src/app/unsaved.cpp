@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/unsaved.h"
 
 #include <string>
@@ -16,6 +17,12 @@ void writeclipped(const std::string& text, int x, int y) {
   gotoxy(x, y);
   for (std::size_t i = 0; i < text.size() && x + static_cast<int>(i) <= 80; ++i)
     putch(static_cast<unsigned char>(text[i]));
+}
+
+// Takes every key typed before now: the screen just drawn waits for a key pressed after it
+// showed, so that an Enter too many in the last field does not take it away unread.
+void dropkeystypedahead() {
+  while (bioskey(_KEYBRD_READY) != 0) bioskey(_KEYBRD_READ);
 }
 
 }  // namespace
@@ -44,5 +51,7 @@ void showunsaved(const AnswerFile& file) {
     line.clear();
   }
   if (!line.empty() && row <= last_text_row) writeclipped(line, 1, row);
+  // This screen is the applicant's only record of his answers.
+  dropkeystypedahead();
   dofancywait();
 }

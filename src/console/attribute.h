@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text-mode attribute byte, as the VGA reads it in video memory:
 //
 //    7   6   5   4   3   2   1   0

@@ -1,5 +1,7 @@
-// What shows the machine and feeds it keys and time: the terminal (the product) or the
-// virtual backend of the tests.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What shows the machine and feeds it keys and time: the terminal, the window, or the
+// virtual backend of the tests. A backend sees the machine only where the program waits:
+// what changed shows at the next present, and every wait arrives as a deadline.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +20,7 @@ class Backend {
   // arrived keys at the end of m.keys. May return early; callers loop.
   virtual void wait_input(Machine& m, std::int64_t deadline_us) = 0;
   virtual void beep() = 0;
-
-  // Observation points for the tests' record of what the program did.
-  virtual void note_put(int /*column*/, int /*row*/, std::uint8_t /*ch*/, std::uint8_t /*attr*/) {}
-  virtual void note_delay(unsigned /*ms*/) {}
-  virtual void note_dac_write(int /*index*/, const std::uint8_t* /*rgb*/) {}
+  // The program has asked for a key and none is queued: from now until one comes, the user
+  // keeps it waiting (a run's idle time is counted only from here).
+  virtual void waiting_for_key() {}
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/conio.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 
 static_assert(static_cast<int>(CursorType::hidden) == _NOCURSOR &&
               static_cast<int>(CursorType::solid) == _SOLIDCURSOR &&
@@ -72,8 +74,6 @@ void write_byte(std::uint8_t c) {
       break;
     default: {
       cell_at_window(mm.cursor_x, mm.cursor_y) = Cell{c, mm.attr};
-      console::backend().note_put(mm.window.left + mm.cursor_x - 1, mm.window.top + mm.cursor_y - 1,
-                                  c, mm.attr);
       if (++mm.cursor_x > mm.window.width()) {
         mm.cursor_x = 1;
         line_feed();
@@ -172,26 +172,34 @@ void _setcursortype(int type) {
 }
 
 int bioskey(int cmd) {
+  // Functions 00h and 01h of the keyboard BIOS: a key they pass over is taken from the queue
+  // unseen, by either, as if it had never been typed.
   if (cmd == _KEYBRD_READY) {
     Pacing& p = console::pacing();
-    if (m().keys.empty()) {
-      Backend& b = console::backend();
-      const bool spinning = p.empty_poll_generation == m().generation;
-      b.present(m());
-      if (spinning) p.end_delay_chain();
-      b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);
+    for (;;) {
+      if (m().keys.empty()) {
+        Backend& b = console::backend();
+        const bool spinning = p.empty_poll_generation == m().generation;
+        b.waiting_for_key();
+        b.present(m());
+        if (spinning) p.end_delay_chain();
+        b.wait_input(m(), spinning ? until_something_comes : b.now_us() + first_poll_block_us);
+      }
+      if (m().keys.empty()) {
+        p.empty_poll_generation = m().generation;
+        return 0;
+      }
+      if (const auto code = pc_keys::standard_code(m().keys.front())) return *code;
+      m().keys.pop_front();
     }
-    if (m().keys.empty()) {
-      p.empty_poll_generation = m().generation;
-      return 0;
-    }
-    return m().keys.front();
   }
   if (cmd != _KEYBRD_READ) return 0;
-  console::wait_for_key();
-  const std::uint16_t key = m().keys.front();
-  m().keys.pop_front();
-  return key;
+  for (;;) {
+    console::wait_for_key();
+    const std::uint16_t key = m().keys.front();
+    m().keys.pop_front();
+    if (const auto code = pc_keys::standard_code(key)) return *code;
+  }
 }
 
 int getch() {
@@ -208,7 +216,6 @@ int getch() {
 void delay(unsigned ms) {
   Backend& b = console::backend();
   Pacing& p = console::pacing();
-  b.note_delay(ms);
   p.empty_poll_generation = Pacing::no_empty_poll;  // a poll after a delay is not spinning
   const std::int64_t now = b.now_us();
   const std::int64_t base = (now - p.timeline_us <= timeline_slack_us) ? p.timeline_us : now;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/console.h"
 
 #include <limits>
@@ -55,7 +56,10 @@ void wait_until(std::int64_t deadline_us) {
 void wait_for_key() {
   Backend& b = backend();
   b.present(machine());
-  if (machine().keys.empty()) pacing().end_delay_chain();
+  if (machine().keys.empty()) {
+    pacing().end_delay_chain();
+    b.waiting_for_key();
+  }
   while (machine().keys.empty()) b.wait_input(machine(), std::numeric_limits<std::int64_t>::max());
 }
 

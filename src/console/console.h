@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one active console: its machine state, the pacing of its waits and the backend that
 // shows it. The conio calls
 // and the VGA primitives work on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the IBM PC character set, as Unicode: the glyph every byte of video memory
 // shows, and the way back from typed Unicode text to the byte the PC would have stored.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/dac.h"
 
 Dac power_on_dac() {

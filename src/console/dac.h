@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's digital-to-analogue converter: 256 palette entries of 6-bit red, green, blue,
 // and the attribute controller's mapping from the 16 text colours to DAC entries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of the text-mode PC behind the conio calls: video memory, the text window, the
 // cursor, the current attribute, the DAC, and the BIOS keyboard queue. How its waits are
 // paced is console/pacing.h's.

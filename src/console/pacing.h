@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the console paces the program's waits, kept apart from the PC's own state in Machine:
 // every backend shares it unchanged.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timing of the vertical retrace in the VGA's 80 x 25 text mode: 449 lines of 900 dots
 // at 28.322 MHz, about 70.09 frames a second, with the vertical sync pulse, which the
 // status register's retrace bit shows, lasting 2 of the 449 lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Descriptors 0, 1 and 2 as the program's first step.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/vga.h"
 
 #include "console/console.h"
@@ -19,7 +20,6 @@ void dac_write_entry(int index, const std::uint8_t rgb[3]) {
   console::machine().dac[index & 0xFF] =
       DacEntry{static_cast<std::uint8_t>(rgb[0] & 0x3F), static_cast<std::uint8_t>(rgb[1] & 0x3F),
                static_cast<std::uint8_t>(rgb[2] & 0x3F)};
-  console::backend().note_dac_write(index & 0xFF, rgb);
   console::touch();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's palette and retrace, as the palette code reaches them: read one DAC entry,
 // write one DAC entry, test the vertical-retrace flag.
 #pragma once

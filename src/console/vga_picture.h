@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's 80 x 25 colour text mode as the monitor shows it: 720 x 400 pixels, each cell
 // 9 x 16, drawn from video memory, the character generator and the DAC, as the card's
 // attribute controller and sequencer compute them at every frame.

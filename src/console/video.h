@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video memory of the 80 x 25 colour text mode: a character byte and an attribute byte per
 // cell, row by row.
 #pragma once

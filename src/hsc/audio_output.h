@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's sound output, through SDL2: 16-bit stereo at a given rate, filled from SDL's
 // own audio thread by a callback. SDL says nothing: its log goes nowhere, and it installs no
 // signal handlers of its own (the console owns those).

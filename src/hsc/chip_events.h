@@ -20,9 +20,6 @@ class ChipEventSink {
   virtual void chip_write(std::int64_t sample, int reg, int value) = 0;
   // The card's output gain from this sample on, in 63rds (63 full, 0 silent).
   virtual void card_loudness(std::int64_t sample, int loudness_63rds) = 0;
-  // The events that came together (a tick's, the start's, the stop's) have all been told:
-  // the moment to pass them on.
-  virtual void batch_done() {}
 };
 
 }  // namespace hsc

@@ -36,13 +36,11 @@ void ChipStreamEncoder::close_writes() {
 }
 
 void ChipStreamEncoder::chip_reset(std::int64_t sample) {
-  std::lock_guard lock(mutex_);
   close_writes();
   begin_record(sample, static_cast<int>(RecordKind::reset));
 }
 
 void ChipStreamEncoder::chip_write(std::int64_t sample, int reg, int value) {
-  std::lock_guard lock(mutex_);
   const int bank = (reg >> 8) & 1;
   const bool joins = writes_open_ && sample <= last_sample_ && bank == open_bank_ &&
                      bytes_[count_at_] < max_writes_per_record;
@@ -61,14 +59,12 @@ void ChipStreamEncoder::chip_write(std::int64_t sample, int reg, int value) {
 }
 
 void ChipStreamEncoder::card_loudness(std::int64_t sample, int loudness_63rds) {
-  std::lock_guard lock(mutex_);
   close_writes();
   begin_record(sample, static_cast<int>(RecordKind::loudness));
   bytes_.push_back(static_cast<std::uint8_t>(std::clamp(loudness_63rds, 0, 63)));
 }
 
 std::vector<std::uint8_t> ChipStreamEncoder::take() {
-  std::lock_guard lock(mutex_);
   close_writes();
   return std::exchange(bytes_, {});
 }

@@ -18,15 +18,14 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "hsc/chip_events.h"
 
 namespace hsc {
 
-// Encodes what it hears. Events come from the thread that runs the ticks while another
-// takes the bytes, so both sides lock.
+// Encodes what it hears. The ticks and the takes run on one thread: whoever runs the ticks
+// takes their bytes between them.
 class ChipStreamEncoder : public ChipEventSink {
  public:
   void chip_reset(std::int64_t sample) override;
@@ -41,7 +40,6 @@ class ChipStreamEncoder : public ChipEventSink {
   void begin_record(std::int64_t sample, int kind);
   void close_writes();
 
-  std::mutex mutex_;
   std::vector<std::uint8_t> bytes_;
   std::int64_t last_sample_ = 0;
   // The write record still open for more writes at its sample: where its count byte is.

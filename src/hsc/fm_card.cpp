@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/fm_card.h"
 
 #include <adplug/opl.h>
@@ -55,10 +56,6 @@ void FmCard::set_loudness(int loudness_63rds) {
   if (sink_ != nullptr) sink_->card_loudness(sample_, loudness_63rds_);
 }
 
-void FmCard::end_batch() {
-  if (sink_ != nullptr) sink_->batch_done();
-}
-
 void FmCard::render(std::int16_t* stereo, std::size_t frames) {
   if (frames == 0) return;
   chip_->update(stereo, static_cast<int>(frames));
@@ -100,10 +97,13 @@ int peak_of(const std::vector<std::int16_t>& samples) {
 
 }  // namespace
 
-bool fm_card_passes_self_test(int sample_rate_hz) {
-  NukedChip chip(sample_rate_hz);
+std::unique_ptr<Copl> make_nuked_chip(int rate_hz) {
+  return std::make_unique<NukedChip>(rate_hz);
+}
+
+bool fm_card_passes_self_test(Copl& chip, int rate_hz) {
   chip.init();
-  const auto frames = static_cast<std::size_t>(sample_rate_hz * test_length_ms / 1000);
+  const auto frames = static_cast<std::size_t>(rate_hz * test_length_ms / 1000);
   std::vector<std::int16_t> samples(frames * 2);
 
   chip.update(samples.data(), static_cast<int>(frames));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM card: one emulated OPL chip (our build of Nuked OPL3) and the card's output
 // gain, which the fade lowers in 63rds. The chip never reads a clock: whoever owns the card
 // asks it for samples, and register writes take effect at the sample where they are made.
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace hsc {
@@ -36,9 +38,6 @@ class FmCard {
 
   // Time starts again: the next sample synthesised or passed is sample 0.
   void restart_time() { sample_ = 0; }
-
-  // Tells the sink that the events so far belong together (see ChipEventSink::batch_done).
-  void end_batch();
 
   // Time moves on by `frames` that nobody hears: nothing is synthesised.
   void pass_unheard(std::size_t frames) { sample_ += static_cast<std::int64_t>(frames); }
@@ -78,8 +77,14 @@ class FmCard {
   int loudness_63rds_ = full_loudness_63rds;
 };
 
-// The card's self-test: a fresh chip comes up silent, and a test note rendered offline on
-// it gives sound.
-bool fm_card_passes_self_test(int sample_rate_hz);
+// Makes a fresh emulated chip that renders at `rate_hz`: what a card is built on.
+using ChipMaker = std::function<std::unique_ptr<Copl>(int rate_hz)>;
+
+// The program's own chip: our build of Nuked OPL3.
+std::unique_ptr<Copl> make_nuked_chip(int rate_hz);
+
+// The card's self-test on a fresh chip: it comes up silent, and a test note rendered
+// offline on it gives sound.
+bool fm_card_passes_self_test(Copl& chip, int rate_hz);
 
 }  // namespace hsc

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/hsc.h"
 
 #include <cstdint>
-#include <cstdlib>
 
+#include "console/run_end.h"
 #include "hsc/hscplayer.h"
 #include "space.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 // A short fixed pause after the card search, as long as the processor takes to count it.
 constexpr std::uint16_t settle_loop_count = 65'535;
-
-void stop_at_exit() {
-  HSCPLAYER(HscCode::HSC_STOP);
-}
 
 }  // namespace
 
@@ -33,10 +30,9 @@ void startdatunes() {
   offset = static_cast<std::uint16_t>(address & 0xFFFF);
   segment = static_cast<std::uint16_t>((address >> 16) & 0xFFFF);
 
-  if (use_adlib == 0) std::exit(0);
+  // Without a card the run ends here, as the program's own end with status 0.
+  if (use_adlib == 0) throw finished(0);
 
-  static const bool stop_registered = std::atexit(stop_at_exit) == 0;
-  (void)stop_registered;
   HSCPLAYER(HscCode::HSC_START, SPACE, 0, 0, 0);
 }
 

@@ -1,14 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HSCPLAYER: the player layer, one entry point with a function code, as the program's FM
 // music kit offers it. The card is an emulated OPL chip; the tune plays in the background,
 // its ticks counted in samples inside the audio device's callback, or, where no device
-// opens, run unheard on time by a sleeping thread.
+// opens, run unheard from the clock whenever the player is asked, so that nothing wakes
+// while the show waits.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
-namespace hsc {
-class ChipEventSink;
-}
+#include "hsc/fm_card.h"
 
 enum class HscCode : std::uint8_t {
   HSC_START = 0,   // play the module at `module` from its first order entry
@@ -26,7 +28,24 @@ enum class HscCode : std::uint8_t {
 bool HSCPLAYER(HscCode code, const unsigned char* module = nullptr, std::uint8_t tick_play_flag = 0,
                std::uint8_t old_tick_flag = 0, std::uint16_t base_port = 0);
 
+namespace hsc {
+
+// Fits the card that HSCPLAYER searches for and plays on: each search self-tests a fresh
+// chip made by `make_chip`, and the tune plays on another. Until one is fitted, the card is
+// built on the program's own chip. Stops what plays; the new card is found by a search.
+void fit_fm_card(ChipMaker make_chip);
+
+class ChipEventSink;
+
 // From now on `sink` (or nobody, when null) hears every reset, register write and change of
 // loudness the card makes, at its sample: how a show seen elsewhere plays the tune on a chip
-// of its own. Call it before HSC_START, never while the tune plays.
-void listen_to_card(hsc::ChipEventSink* sink);
+// of its own. Not while an audio device plays the tune: its ticks run on the device's thread.
+void listen_to_card(ChipEventSink* sink);
+
+// Where the tune plays unheard, runs every tick due by now, as any call of the player does,
+// and answers when the next one falls due; nothing where no unheard tune plays (none
+// started, it stopped, or a device hears it). For whoever must see the card's events in time
+// while the show itself waits and asks the player nothing.
+std::optional<std::chrono::steady_clock::time_point> run_unheard_ticks();
+
+}  // namespace hsc

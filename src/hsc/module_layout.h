@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HSC-Tracker module layout: 128 instrument records of 12 bytes, an order list of 51
 // one-byte entries, then patterns of 64 rows x 9 channels x 2 bytes. The player is handed
 // only the module's address, as on the PC; its extent follows from the order list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hands the built-in module to libadplug's loader straight from memory: every name opens a
 // read-only byte stream over the same bytes, so no file is written or read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/nuked_chip.h"
 
 extern "C" {

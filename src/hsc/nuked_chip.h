@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated OPL chip: the Nuked OPL3 emulator built from our vendored copy, behind the
 // register interface that libadplug's players write to. Its samples are bit for bit those
 // of libadplug's own Nuked emulator; it costs about half as much while the tune leaves the

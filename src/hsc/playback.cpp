@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "hsc/playback.h"
 
 #include <adplug/hsc.h>
@@ -18,6 +19,7 @@ Playback::Playback(std::unique_ptr<Copl> chip, int rate_hz)
 Playback::Playback(std::unique_ptr<FmCard> card, int rate_hz)
     : card_(std::move(card)),
       player_(std::make_unique<ChscPlayer>(&card_->registers())),
+      rate_hz_(rate_hz),
       clock_(rate_hz) {}
 
 Playback::~Playback() = default;
@@ -32,9 +34,7 @@ bool Playback::start(std::span<const unsigned char> module) {
   card_->reset();
   fade_requested_.store(false, std::memory_order_release);
   // Loading also rewinds the player to order entry 0, row 0, and sets up the chip.
-  const bool loaded = player_->load(module_file_name, ModuleProvider(module));
-  card_->end_batch();
-  if (!loaded) return false;
+  if (!player_->load(module_file_name, ModuleProvider(module))) return false;
   clock_.restart();
   playing_ = true;
   return true;
@@ -44,7 +44,6 @@ void Playback::stop() {
   if (!playing_) return;
   playing_ = false;
   card_->reset();
-  card_->end_batch();
 }
 
 int Playback::loudness_63rds() const {
@@ -55,8 +54,8 @@ void Playback::render(std::span<std::int16_t> stereo) {
   advance(stereo.data(), static_cast<std::int64_t>(stereo.size() / channels));
 }
 
-void Playback::run_next_tick_unheard() {
-  if (playing_) advance(nullptr, clock_.samples_until_tick());
+void Playback::skip(std::int64_t frames) {
+  if (playing_) advance(nullptr, frames);
 }
 
 // Moves time on by `frames`, synthesising them into `stereo` unless it is null, and runs
@@ -86,7 +85,6 @@ void Playback::tick() {
   // order entry 0 within this very tick, and from then on it only reports that the song
   // has been round once. The tune never ends by itself.
   player_->update();
-  card_->end_batch();
   ++ticks_run_;
 }
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune's playback on the FM card, driven by samples: the host asks for audio, and the
 // player's ticks run at their exact sample inside that request. The live player feeds it
-// from the audio device (or, with no device, runs its ticks unheard); tests and tools call
-// it directly to render offline through the very same code.
+// from the audio device (or, with no device, moves its time on unheard); tests and tools
+// call it directly to render offline through the very same code.
 //
 // Not thread-safe: one caller at a time. Only request_fade may come from another thread.
 #pragma once
@@ -58,9 +59,15 @@ class Playback {
   // within them at its sample.
   void render(std::span<std::int16_t> stereo);
 
-  // Runs the next tick unheard: time moves on to it and the player plays it, but no sample
-  // is synthesised. This is how the tune goes on where no audio device takes its sound.
-  void run_next_tick_unheard();
+  // Moves time on by `frames` unheard: every tick that falls within them (or is due now)
+  // runs at its sample, but no sample is synthesised. This is how the tune goes on where no
+  // audio device takes its sound.
+  void skip(std::int64_t frames);
+
+  int rate_hz() const { return rate_hz_; }
+
+  // Samples that pass before the next tick falls due (0 when one is due now).
+  std::int64_t samples_until_tick() const { return clock_.samples_until_tick(); }
 
   std::uint64_t ticks_run() const { return ticks_run_; }
   int loudness_63rds() const;
@@ -72,6 +79,7 @@ class Playback {
 
   std::unique_ptr<FmCard> card_;
   std::unique_ptr<ChscPlayer> player_;
+  int rate_hz_;
   TickClock clock_;
   std::atomic<bool> fade_requested_ = false;
   bool playing_ = false;

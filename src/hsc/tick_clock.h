@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's tick, counted in samples: the PC timer's input clock of 1,193,182 Hz divided
 // by the full 65,536 count gives about 18.2065 ticks a second. A tick rarely falls on a whole
 // sample, so the clock keeps the exact remainder in integer units of 1 / pit_clock_hz of a

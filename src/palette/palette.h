@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display's colour palette: save, restore, and fade to black in time with the display.
 // A palette buffer is 768 bytes: the 256 DAC entries in order, red, green, blue, 0 to 63.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # kyxapp as a command, with no terminal at all: what each command line prints, on which
 # stream, and its exit status. Bad usage is told before the terminal is looked at (status 2,
 # not the 1 of a missing terminal).
@@ -52,8 +53,24 @@ coder                | 2 |                            | kyxapp: unexpected argum
 -q --colours=256 --charset=cp437 | 1 |                | kyxapp: standard input and output must be a terminal
 CASES
 
-# --version: the name and version, then one line on what it is.
-[ "$("$KYXAPP" --version | wc -l)" = 2 ] || fail "--version: not two lines"
+# --version in the GNU form: name and version, then the copyright, the licence by its SPDX
+# name, and the absence of warranty, in that order, each line within 80 columns.
+"$KYXAPP" --version > "$WORK/version"
+line=0
+while read -r pattern; do
+  line=$((line + 1))
+  got=$(sed -n "${line}p" "$WORK/version")
+  grep -qE -- "$pattern" <<< "$got" || fail "--version line $line: [$got] does not match [$pattern]"
+done <<'LINES'
+^kyxapp [0-9]+(\.[0-9]+)+$
+^Copyright \(C\) 20[0-9]{2}(-20[0-9]{2})? KyX Application Generator team$
+^License GPL-2\.0-or-later: GNU GPL version 2 or later$
+^<https://www\.gnu\.org/licenses/old-licenses/gpl-2\.0\.html>\.$
+^This is free software: you are free to change and redistribute it\.$
+^There is NO WARRANTY, to the extent permitted by law\.$
+LINES
+[ "$(wc -l < "$WORK/version")" = "$line" ] || fail "--version: $(wc -l < "$WORK/version") lines, expected $line"
+awk 'length > 80 { exit 1 }' "$WORK/version" || fail "--version: a line wider than 80 columns"
 # A help that cannot be written is no success.
 if [ -w /dev/full ]; then
   "$KYXAPP" --help > /dev/full 2> "$WORK/err" && fail "--help into a full disk: status 0"

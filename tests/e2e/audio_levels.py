@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Loudness of a raw audio capture (signed 16-bit, little-endian, stereo, 44,100 Hz) in
 windows of 100 ms: prints one RMS value per window, on one line."""
 import array

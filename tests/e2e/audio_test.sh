@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The tune, captured through SDL's disk output: it plays from the first screen, fades out in
 # the farewell and is silent well before the stop; the run still ends with status 0.
 source "$(dirname "$0")/lib.sh"

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A caller that sees the exact bytes: connects to the board, plays a script, and keeps
 everything the door sends.
 
   caller.py PORT OUTFILE STEP...
 
 Steps: send:TEXT (Python escapes allowed, as in send:\\r\\x00), wait:TEXT (until a row of
-the caller's 80 x 25 screen shows TEXT), sleep:SECONDS, read:SECONDS (keep reading that
-long), hangup (close at once), drain (read until the door hangs up). OUTFILE grows as the
-bytes arrive, and OUTFILE.screen holds the last screen. Ends with status 1 when a wait runs
-out (90 s).
+the caller's 80 x 25 screen shows TEXT), expect:BYTES (until the bytes received hold BYTES,
+escapes allowed), sleep:SECONDS, read:SECONDS (keep reading that long), flood:MB:SECONDS
+(send up to MB megabytes of typing, as fast as the door takes them, for at most SECONDS,
+reading all the while; OUTFILE.flood gets the bytes the door took), shut (no more sending,
+but reading goes on), hangup (close at once), drain (read until the door hangs up). OUTFILE
+grows as the bytes arrive, and OUTFILE.screen holds the last screen. Ends with status 1 when
+a wait runs out (90 s).
 """
 import re
 import socket
@@ -16,7 +20,7 @@ import sys
 import time
 
 IAC = 0xFF
-CSI = re.compile(rb"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
+CSI = re.compile(rb"\x1b\[([0-9;?<=>]*)([ -/]*)([@-~])")
 
 
 class Screen:
@@ -129,8 +133,51 @@ def main():
                 break
             sink.write(b)
             sink.flush()
-            screen.feed(untelnet(b, telnet_state))
+            data = untelnet(b, telnet_state)
+            received.extend(data)
+            screen.feed(data)
         return until is None or screen.shows(until)
+
+    received = bytearray()
+
+    def pump_bytes(seconds, wanted):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and wanted not in received:
+            try:
+                b = conn.recv(65536)
+            except socket.timeout:
+                continue
+            if not b:
+                break
+            sink.write(b)
+            sink.flush()
+            data = untelnet(b, telnet_state)
+            received.extend(data)
+            screen.feed(data)
+        return wanted in received
+
+    def flood(megabytes, seconds):
+        chunk = b"a" * 65536
+        left, sent = int(megabytes * 1024 * 1024), 0
+        end = time.monotonic() + seconds
+        conn.setblocking(False)
+        while left > 0 and time.monotonic() < end:
+            try:
+                n = conn.send(chunk[:left])
+                sent += n
+                left -= n
+            except BlockingIOError:
+                time.sleep(0.01)
+            try:
+                b = conn.recv(65536)
+                if b:
+                    sink.write(b)
+                    screen.feed(untelnet(b, telnet_state))
+            except BlockingIOError:
+                pass
+        conn.settimeout(0.1)
+        with open(out + ".flood", "w") as f:
+            f.write("%d\n" % sent)
 
     try:
         for step in sys.argv[3:]:
@@ -142,6 +189,16 @@ def main():
                     print("caller: waited 90s for %r" % arg, file=sys.stderr)
                     status = 1
                     break
+            elif verb == "expect":
+                if not pump_bytes(90, unescape(arg)):
+                    print("caller: waited 90s for bytes %r" % arg, file=sys.stderr)
+                    status = 1
+                    break
+            elif verb == "flood":
+                mb, _, secs = arg.partition(":")
+                flood(float(mb), float(secs))
+            elif verb == "shut":
+                conn.shutdown(socket.SHUT_WR)
             elif verb == "sleep":
                 time.sleep(float(arg))
             elif verb == "read":

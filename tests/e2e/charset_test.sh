@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A UTF-8 terminal behind a C locale: the program asks the terminal how it decodes, so the
 # logo, the box and the menu show as their code page 437 glyphs, not as raw bytes.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What a caller's terminal receives, byte for byte: code page 437 and the board's 16 colours,
 # 0xFF doubled, the terminal given back at the end; the same through a stdio door, whose
 # stderr is the caller's socket too; and the callers the door refuses.
@@ -45,7 +46,8 @@ expect_eq "$(sgr_outside "$WORK/stdio/got")" "" "stdio: colours a board's termin
 board ascii --emulation 0 --negotiate 0
 python3 "$E2E/caller.py" "$(port ascii)" "$WORK/ascii/got" drain
 expect_eq "$(node_status ascii 1 5)" 2 "ASCII caller: exit status"
-expect_eq "$(cat "$WORK/ascii/got")" $'This door needs an ANSI terminal\r' "ASCII caller: told"
+# Asked where its cursor is first: a terminal that does not answer is no ANSI one.
+expect_eq "$(cat "$WORK/ascii/got")" $'\e[6nThis door needs an ANSI terminal\r' "ASCII caller: told"
 expect_eq "$(wc -l < "$WORK/ascii/node1/stderr")" 1 "ASCII caller: one line on stderr"
 board serial --comm 1 --negotiate 0
 python3 "$E2E/caller.py" "$(port serial)" "$WORK/serial/got" drain

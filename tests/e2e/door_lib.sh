@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared steps of the door's end-to-end tests: a test board (board.py) on a loopback port
 # starts the program as its door; the caller is Debian's telnet in a tmux pane of 80 x 25,
 # or caller.py where the exact bytes matter.

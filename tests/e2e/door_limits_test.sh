@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The ends a board needs, and its many nodes: the caller's time running out, no key for the
 # idle limit, each ending the door cleanly with the answers kept and the caller's terminal
 # given back its colours and cursor; two callers at once leaving two answer files.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A caller on Debian's telnet, through a test board: the menu and the coder form on his
 # screen, a whole application typed in giving the same file as a local run, Enter's CR NUL
 # taken as one key, the run ending cleanly with a line in the sysop's log. Then a caller

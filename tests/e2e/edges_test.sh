@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The edges of a run: no terminal on stdin or stdout, and a terminal too small that is then
 # enlarged.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Keys that are no text, typed into the coder form: Alt with Enter and comma, Shift+Tab,
 # Ctrl+F1, Ctrl-J, Tab, Ctrl-G and Escape leave the field going and change neither the
 # screen nor the file. Shift+Tab ends the instructions' wait, and the farewell's blank

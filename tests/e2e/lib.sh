@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared steps of the end-to-end tests: the real program in a tmux pane of 80 x 25.
 # Each test sources this file; KYXAPP names the binary (ctest sets it).
 set -euo pipefail
@@ -36,7 +37,9 @@ fail() {
 # its exit status and the terminal's mode right after it (an interactive shell would repair
 # the mode of a program killed by a signal before anyone could look), then waits at the
 # pane's shell. RUN_BEFORE and RUN_AFTER, when set, go before and after the program's name
-# on the script's command line.
+# on the script's command line. A program ended by Ctrl-C ends by SIGINT itself, which would
+# end the script too (a shell gives up a script whose command was interrupted): the script
+# traps SIGINT and SIGQUIT, as an interactive shell does, to go on and record the status.
 start() {
   local cols=${1:-80} rows=${2:-25}
   shift 2 || true
@@ -46,6 +49,7 @@ start() {
   t set-option -t "$SESSION" remain-on-exit on
   t resize-window -t "$SESSION" -x "$cols" -y "$rows" 2>/dev/null || true
   cat > "$WORK/run.sh" <<EOF
+trap : INT QUIT
 ${RUN_BEFORE:-}'$KYXAPP' ${RUN_AFTER:-}
 echo "exit=\$?" > '$WORK/status'
 stty -a > '$WORK/stty'

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The first screen in a real terminal: the status bar, the menu, the highlight, Enter on
 # "done" ends the run with the terminal restored.
 source "$(dirname "$0")/lib.sh"

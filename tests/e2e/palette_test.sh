@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The fade on the terminal's palette. tmux does not answer the colour query, so left to ask
 # the program draws in cells there. Told to use the palette, it sets the entries the screen
 # shows, gives them back (OSC 104) when suspended, sets them again on fg, fades by OSC 4

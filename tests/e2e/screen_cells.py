@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads `tmux capture-pane -p -e` output on stdin and prints the colours of one cell, or of
 a run of cells, as "fg/bg" where each is "r,g,b" (truecolor), "idx:N" or "default".
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every end of a run gives the terminal back: Ctrl-C, SIGTERM, SIGHUP and every other
 # signal that ends a process, with the statuses shells expect; a file size limit is an
 # unwritable answer file; Ctrl-Z suspends and the screen comes back on resume, and a run
 # broken off in a form keeps the answers given so far.
 source "$(dirname "$0")/lib.sh"
 
-run_case() {  # name, how to end it, expected status
-  local name=$1 how=$2 want=$3
+run_case() {  # name, how to end it, expected status, what the shell says of it
+  local name=$1 how=$2 want=$3 says=${4:-}
   rm -f "$WORK/status" "$WORK/stty"
   start 80 25
   wait_for_menu
@@ -20,16 +21,23 @@ run_case() {  # name, how to end it, expected status
   expect_eq "$status" "$want" "$name: exit status"
   expect_terminal_restored
   # The last screen stays, the prompt below it: with the status bar on the bottom row, the
-  # screen moves up one row to make room.
-  expect_eq "$(cols 15 28 54)" "[..EyE am a ANSI artist!..]" "$name: last screen kept"
-  expect_eq "$(cols 24 5 29)" "KyX Application Generator" "$name: status bar kept"
+  # screen moves up one row to make room. The process ends by the signal itself, so the
+  # shell names one that is no interrupt in lines of its own, between the two.
+  local bar=24 y
+  if [ -n "$says" ]; then
+    for ((y = 24; y > 1; y--)); do [ "$(cols $y 5 29)" = "KyX Application Generator" ] && break; done
+    bar=$y
+    screen | sed -n "$((bar + 1)),24p" | grep -qF "$says" || fail "$name: the shell names the signal"
+  fi
+  expect_eq "$(cols $((bar - 9)) 28 54)" "[..EyE am a ANSI artist!..]" "$name: last screen kept"
+  expect_eq "$(cols $bar 5 29)" "KyX Application Generator" "$name: status bar kept"
   expect_eq "$(row 25)" "$" "$name: prompt on a fresh line"
   t kill-server
 }
 
 run_case "Ctrl-C" ctrl-c 130
-run_case "SIGTERM" term 143
-run_case "SIGHUP" hup 129
+run_case "SIGTERM" term 143 Terminated
+run_case "SIGHUP" hup 129 Hangup
 
 # Every other signal that ends a process gives the terminal back too. Those sent from
 # outside end the run with 128 + the signal and the screen kept; a fault ends it by the

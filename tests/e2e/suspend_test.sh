@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-Z and fg, over and over, with the program run directly, inside a subshell and under
 # make, whose own stop lets the shell take the terminal back before the program has given
 # it back: every time the program stops with the terminal restored, and comes back on fg

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the options and the terminal's description decide, seen on a real screen: terminals
 # that cannot show it are refused, the colours follow COLORTERM, terminfo and --colours, the
 # glyphs follow the locale and --charset, --mute opens no sound device, -C moves the answer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A whole run as an applicant makes it: the coder form filled in (UTF-8 typed, code page 437
 # stored), its file byte for byte,
 # the instructions, a key, the farewell's final screen, status 0, the terminal restored.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads a screenshot of the window (an XWD file, as `xwd -id WINDOW` writes it) and reads
 the VGA text screen back out of its pixels, cell by cell, with the program's own font.
 
@@ -10,6 +11,10 @@ the VGA text screen back out of its pixels, cell by cell, with the program's own
                                                 only its background counts
     window_cells.py SHOT FONT png OUT           the screenshot as a PNG file, to look at
     window_cells.py SHOT FONT pixel X Y         "r,g,b" of one pixel of the window
+    window_cells.py SHOT FONT placed REFERENCE  where the picture of REFERENCE (a shot of a
+                                                window just its size) stands in SHOT:
+                                                "X,Y scale K", every other pixel black;
+                                                or "nowhere"
 
 FONT is the character generator the build made (256 glyphs of 16 bytes). A cell is read as
 the glyph whose pixels it shows in two colours; a cell in one colour is a blank. A cell that
@@ -134,6 +139,36 @@ def rgb(c):
     return ",".join(str(v) for v in c)
 
 
+def placed(width, height, pixels, ref_w, ref_h, ref):
+    """Where the reference picture stands, scaled by a whole number, in a shot that is black
+    around it: the box of what is not black, checked pixel by pixel."""
+    lit = [i for i, p in enumerate(pixels) if p != 0]
+    if not lit:
+        return "nowhere"
+    xs = {i % width for i in lit}
+    x0, x1 = min(xs), max(xs) + 1
+    y0, y1 = lit[0] // width, lit[-1] // width + 1
+    # The picture's own edges may be black: the box of what is lit is then the picture's box
+    # or a little less, and the scale and offset come from the reference's lit box.
+    ref_lit = [i for i, p in enumerate(ref) if p != 0]
+    rxs = {i % ref_w for i in ref_lit}
+    rx0, ry0 = min(rxs), ref_lit[0] // ref_w
+    rw, rh = max(rxs) + 1 - rx0, ref_lit[-1] // ref_w + 1 - ry0
+    k = (x1 - x0) // rw if rw else 0
+    if k < 1 or x1 - x0 != rw * k or y1 - y0 != rh * k:
+        return "nowhere"
+    left, top = x0 - rx0 * k, y0 - ry0 * k
+    if left < 0 or top < 0 or left + ref_w * k > width or top + ref_h * k > height:
+        return "nowhere"
+    for y in range(height):
+        for x in range(width):
+            inside = left <= x < left + ref_w * k and top <= y < top + ref_h * k
+            want = ref[((y - top) // k) * ref_w + (x - left) // k] if inside else 0
+            if pixels[y * width + x] != want:
+                return "nowhere"
+    return f"{left},{top} scale {k}"
+
+
 def main():
     shot, font_path, what = sys.argv[1], sys.argv[2], sys.argv[3]
     if what == "pixel":
@@ -142,6 +177,9 @@ def main():
     width, height, pixels = read_xwd(shot)
     if what == "png":
         write_png(sys.argv[4], width, height, pixels)
+        return
+    if what == "placed":
+        print(placed(width, height, pixels, *read_xwd(sys.argv[4])))
         return
     pic = picture(width, height, pixels)
     index = glyph_index(open(font_path, "rb").read())

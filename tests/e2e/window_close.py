@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Asks a window to close as a window manager's close button does: a WM_DELETE_WINDOW
 message of the WM_PROTOCOLS kind, sent to the window through Xlib.
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's edges: refused clearly without a display; closing the window is a hang-up
-# that keeps every answer given; SIGTERM ends the run as in the terminal.
+# that keeps every answer given; SIGTERM ends the run as in the terminal; the last screen
+# stays until the window is closed (status 0) or a signal comes.
 source "$(dirname "$0")/window_lib.sh"
 
 # No display at all: one line on stderr, status 1, nothing on stdout.
@@ -34,4 +36,22 @@ start_window --scale=1
 wait_text "[..    EyE am done!     ..]" 20
 kill -TERM "$(xdotool getwindowpid "$WINDOW")"
 expect_eq "$(wait_status 10)" 143 "status after SIGTERM"
+
+# The farewell's last screen stays until the window is closed, which is then no hang-up: the
+# run was done, status 0. A signal still ends the run while it stays.
+for end in close TERM; do
+  start_window --scale=1
+  wait_text "[..    EyE am done!     ..]" 20
+  wkeys Up Return
+  wait_text "By Dark Phosphor Wraith [KyX SS]" 20
+  sleep 0.5
+  [ ! -s "$WORK/status" ] || fail "the window closed at the end of the farewell"
+  if [ "$end" = close ]; then
+    close_window
+    expect_eq "$(wait_status 10)" 0 "status after the last screen's window is closed"
+  else
+    kill -TERM "$(xdotool getwindowpid "$WINDOW")"
+    expect_eq "$(wait_status 10)" 143 "status after SIGTERM on the last screen"
+  fi
+done
 echo PASS

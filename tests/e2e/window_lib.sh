@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared steps of the window's end-to-end tests: the real program in its window on a virtual
 # X server (Xvfb), keys typed by xdotool, the screen read back from screenshots (xwd) with
 # the program's own font. Each test sources this file; KYXAPP and BUILD_DIR come from ctest.

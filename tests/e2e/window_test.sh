@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A whole run in the window, as an applicant makes it: the menu and the status bar in their
 # colours, the coder form filled in by keys (UTF-8 typed, code page 437 stored) and its file
 # byte for byte, the instructions, a key, the fade as palette frames over the unchanged
-# screen, the farewell's lines, status 0. KYX_SHOTS=DIR keeps PNGs of the menu, the form and
+# screen, the farewell's lines kept on the last screen until a key, status 0. KYX_SHOTS=DIR keeps PNGs of the menu, the form and
 # mid-fade there.
 source "$(dirname "$0")/window_lib.sh"
 
@@ -81,8 +82,18 @@ expect_eq "$(window_colours 25 5 7 "$WORK/fade-$mid.xwd")" "$yellow/$blue" "stat
 expect_eq "$(window_text "$WORK/fade-$mid.xwd" | sed -n 25p)" "$(sed -n 25p <<< "$instructions")" \
   "the status bar's cells stay as they were while the palette fades"
 
-wait_text "KyX Application Generator v1.2" 10
+wait_text "By Dark Phosphor Wraith [KyX SS]" 20
+# The last screen stays: 2 s after the credit's last letter, title and credit in dark grey
+# on an otherwise empty screen, until a key.
+sleep 2.5
+[ ! -s "$WORK/status" ] || fail "the window closed at the end of the farewell"
+last=$(window_text)
+expect_eq "$(sed -n 1p <<< "$last")" "KyX Application Generator v1.2" "title on the last screen"
+expect_eq "$(sed -n 2p <<< "$last")" "By Dark Phosphor Wraith [KyX SS]" "credit on the last screen"
+expect_eq "$(sed -n '3,25p' <<< "$last" | tr -d ' \n')" "" "nothing else on the last screen"
 expect_eq "$(window_colours 1 1 30)" "85,85,85/0,0,0" "title dark grey"
-status=$(wait_status 20)
+expect_eq "$(window_colours 2 1 32)" "85,85,85/0,0,0" "credit dark grey"
+wkeys Return
+status=$(wait_status 10)
 expect_eq "$status" 0 "exit status"
 echo PASS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the far end of a socket or pipe has been sent: everything readable until it has
 // been quiet for `quiet_ms`.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the virtual console's screen back in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a test inside a fresh temporary directory, as the program's current directory.
 #pragma once
 

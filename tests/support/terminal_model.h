@@ -1,8 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A model of the terminal on the far side of the renderer, for tests: it takes the bytes the
-// renderer writes (positions, moves forward, CR, LF, SGR colours in every mode, erase, glyphs, OSC
-// 4 palette changes) and keeps the 80 x 25 cells it would show and its 16-colour palette, so that a
-// test can hold what the terminal shows against the machine's screen, however the bytes were
-// chosen.
+// renderer writes (positions, moves forward and back, CR, LF, SGR colours in every mode, erases
+// of the screen and of the line, inserted blanks, glyphs, OSC 4 palette changes) and keeps the
+// 80 x 25 cells it would show and its 16-colour palette, so that a test can hold what the
+// terminal shows against the machine's screen, however the bytes were chosen.
+//
+// Either of the two ways terminals wrap: a VT terminal (xterm) moves to the next row when a
+// glyph comes after the last column was written; a BBS terminal (CTerm, ANSI.SYS) moves the
+// moment the last column is written, and takes the cursor home when it erases the screen.
+// A move down from the bottom row scrolls the screen, and is counted.
 #pragma once
 
 #include <algorithm>
@@ -23,15 +29,19 @@ struct ShownCell {
   bool blink = false;
 };
 
+enum class Wrap { deferred, immediate };
+
 class TerminalModel {
  public:
-  explicit TerminalModel(bool utf8) : utf8_(utf8) {}
+  explicit TerminalModel(bool utf8, Wrap wrap = Wrap::deferred) : utf8_(utf8), wrap_(wrap) {}
 
   const ShownCell& at(int x, int y) const { return cells_[cell_index(x, y)]; }
   // The colour palette entry `i` shows (unknown entries: black).
   Rgb palette(TerminalColour i) const { return palette_[i & 0x0F]; }
   int x() const { return x_; }
   int y() const { return y_; }
+  // How often the screen has scrolled.
+  int scrolls() const { return scrolls_; }
 
   void feed(std::string_view bytes) {
     std::size_t i = 0;
@@ -40,8 +50,13 @@ class TerminalModel {
         i = escape(bytes, i);
         continue;
       }
-      if (bytes[i] == '\r' || bytes[i] == '\n') {  // CR: column 1; LF: a row down
-        (bytes[i] == '\r' ? x_ : y_) = bytes[i] == '\r' ? 1 : std::min(screen_rows, y_ + 1);
+      if (bytes[i] == '\r') {
+        x_ = 1;
+        ++i;
+        continue;
+      }
+      if (bytes[i] == '\n') {
+        line_feed();
         ++i;
         continue;
       }
@@ -59,7 +74,7 @@ class TerminalModel {
     if (i + 1 >= s.size() || s[i + 1] != '[') return i + 1;
     std::size_t j = i + 2;
     std::string params;
-    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';' ||
+    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';' || s[j] == '=' ||
                             s[j] == '?' || s[j] == ' '))
       params += s[j++];
     const char final = j < s.size() ? s[j] : '\0';
@@ -72,10 +87,22 @@ class TerminalModel {
       x_ = arg(1, 1);
     } else if (final == 'C') {
       x_ = std::min(screen_columns, x_ + arg(0, 1));
+    } else if (final == 'D') {
+      x_ = std::max(1, std::min(screen_columns, x_) - arg(0, 1));
     } else if (final == 'm') {
       sgr(p);
     } else if (final == 'J' && params == "2") {
-      cells_.fill(ShownCell{" ", fg_, bg_, false});
+      cells_.fill(blank());
+      if (wrap_ == Wrap::immediate) x_ = y_ = 1;
+    } else if (final == 'K' && params.empty()) {
+      x_ = std::min(screen_columns, x_);
+      for (int x = x_; x <= screen_columns; ++x) cells_[cell_index(x, y_)] = blank();
+    } else if (final == '@') {
+      x_ = std::min(screen_columns, x_);
+      const int n = std::min(arg(0, 1), screen_columns - x_ + 1);
+      for (int x = screen_columns; x >= x_ + n; --x)
+        cells_[cell_index(x, y_)] = cells_[cell_index(x - n, y_)];
+      for (int x = x_; x < x_ + n; ++x) cells_[cell_index(x, y_)] = blank();
     }
     return j + 1;
   }
@@ -115,7 +142,9 @@ class TerminalModel {
     for (std::size_t k = 0; k < p.size(); ++k) {
       const int v = p[k];
       if (v == 0) {
-        fg_ = 7, bg_ = 0, blink_ = false;
+        fg_ = 7, bg_ = 0, blink_ = false, bold_ = false;
+      } else if (v == 1 || v == 22) {
+        bold_ = v == 1;
       } else if (v == 5 || v == 25) {
         blink_ = v == 5;
       } else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
@@ -133,16 +162,37 @@ class TerminalModel {
     }
   }
 
-  void put(std::string glyph) {
-    if (x_ > screen_columns) {  // the wrap waits for the next glyph
-      x_ = 1;
-      if (y_ < screen_rows) ++y_;
+  ShownCell blank() const { return ShownCell{" ", fg_, bg_, false}; }
+
+  void line_feed() {
+    if (y_ < screen_rows) {
+      ++y_;
+      return;
     }
-    cells_[cell_index(x_, y_)] = ShownCell{std::move(glyph), fg_, bg_, blink_};
+    ++scrolls_;
+    std::copy(cells_.begin() + screen_columns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - screen_columns, cells_.end(), blank());
+  }
+
+  void put(std::string glyph) {
+    if (x_ > screen_columns) {  // the wrap waited for this glyph
+      x_ = 1;
+      line_feed();
+    }
+    // Bold makes the eight dark colours bright, as on a board's terminal.
+    const TerminalColour fg = bold_ && fg_ < 8 ? fg_ + 8 : fg_;
+    cells_[cell_index(x_, y_)] = ShownCell{std::move(glyph), fg, bg_, blink_};
     ++x_;
+    if (wrap_ == Wrap::immediate && x_ > screen_columns) {
+      x_ = 1;
+      line_feed();
+    }
   }
 
   bool utf8_;
+  Wrap wrap_;
+  int scrolls_ = 0;
+  bool bold_ = false;
   std::array<ShownCell, screen_columns * screen_rows> cells_{};
   std::array<Rgb, 16> palette_{};
   int x_ = 1;

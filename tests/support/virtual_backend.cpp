@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "virtual_backend.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ std::uint16_t key_code_of(char c) {
 
 VirtualBackend::VirtualBackend() {
   console::attach(*this);
+  shown_video_ = console::machine().video;
+  shown_dac_ = console::machine().dac;
 }
 
 VirtualBackend::~VirtualBackend() {
@@ -37,7 +40,39 @@ void VirtualBackend::key_at(std::int64_t time_ms, std::uint16_t code) {
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.time_us < b.time_us; });
 }
 
+void VirtualBackend::present(const Machine& m) {
+  record_changes(m);
+  presented_ = true;
+}
+
+void VirtualBackend::record_changes(const Machine& m) {
+  for (int row = 1; row <= screen_rows; ++row)
+    for (int column = 1; column <= screen_columns; ++column) {
+      const auto i = static_cast<std::size_t>(cell_index(column, row));
+      if (m.video[i] == shown_video_[i]) continue;
+      events_.push_back(
+          ConsoleEvent::shown(CellShown{column, row, m.video[i].ch, m.video[i].attr}));
+      shown_video_[i] = m.video[i];
+    }
+  for (std::size_t i = 0; i < m.dac.size(); ++i) {
+    if (m.dac[i] == shown_dac_[i]) continue;
+    events_.push_back(ConsoleEvent::shown(DacShown{static_cast<int>(i), m.dac[i]}));
+    shown_dac_[i] = m.dac[i];
+  }
+}
+
+void VirtualBackend::record_wait(std::int64_t deadline_us) {
+  // A wait that is over before it starts is a poll, and a wait taken up again after a key
+  // came early is the same wait.
+  if (!presented_ || deadline_us <= now_us_) return;
+  presented_ = false;
+  events_.push_back(ConsoleEvent::waited(deadline_us == std::numeric_limits<std::int64_t>::max()
+                                             ? ConsoleEvent::until_a_key
+                                             : deadline_us - now_us_));
+}
+
 void VirtualBackend::wait_input(Machine& m, std::int64_t deadline_us) {
+  record_wait(deadline_us);
   if (next_key_ < script_.size() && script_[next_key_].time_us <= deadline_us) {
     now_us_ = std::max(now_us_, script_[next_key_].time_us);
     // Every key due by now arrives together, as type-ahead does.
@@ -55,21 +90,23 @@ void VirtualBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   now_us_ = std::max(now_us_, deadline_us);
 }
 
-void VirtualBackend::note_put(int column, int row, std::uint8_t ch, std::uint8_t attr) {
-  events_.push_back({ConsoleEvent::Kind::put, {column, row, ch, attr}, 0});
+const std::vector<ConsoleEvent>& VirtualBackend::events() {
+  record_changes(console::machine());
+  return events_;
 }
 
-void VirtualBackend::note_delay(unsigned ms) {
-  events_.push_back({ConsoleEvent::Kind::delay, {}, ms});
+void VirtualBackend::clear_events() {
+  record_changes(console::machine());
+  events_.clear();
 }
 
-void VirtualBackend::note_dac_write(int index, const std::uint8_t* rgb) {
-  dac_writes_.push_back({static_cast<std::uint8_t>(index), rgb[0], rgb[1], rgb[2]});
-}
-
-std::vector<unsigned> VirtualBackend::delays() const {
+std::vector<unsigned> VirtualBackend::delays() {
   std::vector<unsigned> out;
-  for (const auto& e : events_)
-    if (e.kind == ConsoleEvent::Kind::delay) out.push_back(e.delay_ms);
+  for (const auto& e : events()) {
+    if (e.kind != ConsoleEvent::Kind::wait || e.wait_us == ConsoleEvent::until_a_key) continue;
+    if (e.wait_us % 1000 != 0)
+      throw std::logic_error("a wait of " + std::to_string(e.wait_us) + " us is no delay");
+    out.push_back(static_cast<unsigned>(e.wait_us / 1000));
+  }
   return out;
 }

@@ -14,6 +14,7 @@
 #include "console/retrace.h"
 #include "console/web/web_frame.h"
 #include "console/window/window_backend.h"
+#include "window_surface.h"
 
 int main() {
   const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(std::cin), {}};
@@ -47,7 +48,7 @@ int main() {
   }
   window->present(m);
   int w = 0, h = 0;
-  const std::vector<std::uint32_t> argb = window->read_output(w, h);
+  const std::vector<std::uint32_t> argb = window_pixels(window->sdl_window(), w, h);
   std::vector<std::uint8_t> rgba;
   for (std::uint32_t p : argb)
     rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),

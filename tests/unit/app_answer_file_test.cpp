@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where an answer file's lines land: a regular file emptied or created, never the target of
 // a symbolic link in its place.
 #include <sys/stat.h>

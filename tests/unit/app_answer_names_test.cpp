@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many callers' answer files side by side: the first free name, taken exclusively.
 #include <fcntl.h>
 #include <gtest/gtest.h>

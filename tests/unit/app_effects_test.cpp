@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timed text effects: what they write, in which colours, where, and how long they wait.
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@ namespace {
 constexpr std::uint8_t W = 0x0F, L = 0x07, D = 0x08;
 
 ConsoleEvent put(int column, int row, char ch, std::uint8_t attr) {
-  return {ConsoleEvent::Kind::put, {column, row, static_cast<std::uint8_t>(ch), attr}, 0};
+  return ConsoleEvent::shown(CellShown{column, row, static_cast<std::uint8_t>(ch), attr});
 }
 ConsoleEvent wait85() {
-  return {ConsoleEvent::Kind::delay, {}, 85};
+  return ConsoleEvent::waited(85'000);
 }
 
 TEST(Type, WritesEachCharacterThenWaits100ms) {
@@ -65,15 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SweepCase{"abcd",
                   {put(7, 15, 'a', W), wait85(),                                           //
-                   put(8, 15, 'b', W), put(7, 15, 'a', L), wait85(),                       //
-                   put(9, 15, 'c', W), put(8, 15, 'b', L), put(7, 15, 'a', D), wait85(),   //
-                   put(10, 15, 'd', W), put(9, 15, 'c', L), put(8, 15, 'b', D), wait85(),  //
+                   put(7, 15, 'a', L), put(8, 15, 'b', W), wait85(),                       //
+                   put(7, 15, 'a', D), put(8, 15, 'b', L), put(9, 15, 'c', W), wait85(),   //
+                   put(8, 15, 'b', D), put(9, 15, 'c', L), put(10, 15, 'd', W), wait85(),  //
                    put(9, 15, 'c', D), put(10, 15, 'd', L), wait85(),                      //
                    put(10, 15, 'd', D)}},
         SweepCase{"xyz",
                   {put(7, 15, 'x', W), wait85(),                                          //
-                   put(8, 15, 'y', W), put(7, 15, 'x', L), wait85(),                      //
-                   put(9, 15, 'z', W), put(8, 15, 'y', L), put(7, 15, 'x', D), wait85(),  //
+                   put(7, 15, 'x', L), put(8, 15, 'y', W), wait85(),                      //
+                   put(7, 15, 'x', D), put(8, 15, 'y', L), put(9, 15, 'z', W), wait85(),  //
                    put(8, 15, 'y', D), put(9, 15, 'z', L), wait85(),                      //
                    put(9, 15, 'z', D)}}),
     [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.text); });
@@ -119,16 +120,24 @@ TEST(Readans, LeavesTheAnswerAtTheFrontOfTheBuffer) {
   EXPECT_EQ(buf[0], 0) << "Enter at once leaves an empty answer";
 }
 
-// A spinner frame is two writes, at columns 29 and 45 of row 24.
-std::vector<std::string> spinner_frames(const VirtualBackend& vc) {
+// The spinners as each frame showed them, where one turned: columns 29 and 45 of row 24,
+// in magenta.
+std::vector<std::string> spinner_frames(VirtualBackend& vc) {
   std::vector<std::string> frames;
-  for (const auto& e : vc.events())
-    if (e.kind == ConsoleEvent::Kind::put && e.put.row == 24 && e.put.attr == 0x05) {
-      if (e.put.column == 29)
-        frames.emplace_back(1, static_cast<char>(e.put.ch));
-      else
-        frames.back() += static_cast<char>(e.put.ch);
+  std::string spinners = "  ";
+  bool turned = false;
+  for (const auto& e : vc.events()) {
+    if (e.kind == ConsoleEvent::Kind::cell && e.cell.row == 24 && e.cell.attr == 0x05 &&
+        (e.cell.column == 29 || e.cell.column == 45)) {
+      spinners[e.cell.column == 29 ? 0 : 1] = static_cast<char>(e.cell.ch);
+      turned = true;
     }
+    if (e.kind == ConsoleEvent::Kind::wait && turned) {
+      frames.push_back(spinners);
+      turned = false;
+    }
+  }
+  if (turned) frames.push_back(spinners);
   return frames;
 }
 
@@ -145,6 +154,21 @@ TEST(Dofancywait, SpinsUntilAKeyAndTakesOneCharacter) {
   EXPECT_TRUE(console::machine().keys.empty());
   EXPECT_EQ(wherex(), 46);
   EXPECT_EQ(console::machine().attr, 0x05);
+}
+
+// F11, F12 and the enhanced keyboard's combinations are no key to the BIOS read: the spinner
+// turns on over them until a key of the old keyboard comes.
+TEST(Dofancywait, TheEnhancedKeyboardsOwnKeysDoNotEndIt) {
+  VirtualBackend vc;
+  vc.key_at(100, key_f11);
+  vc.key_at(200, key_f12);
+  vc.key_at(300, key_ctrl_up);
+  vc.key_at(85 * 9 + 40, key_space);
+  dofancywait();
+  EXPECT_EQ(spinner_frames(vc).size(), 10u);
+  EXPECT_EQ(vc.now_us(), 10 * 85'000);
+  EXPECT_TRUE(console::machine().keys.empty());
+  EXPECT_FALSE(console::machine().pending_scan.has_value());
 }
 
 TEST(Dofancywait, AKeyAlreadyWaitingEndsItBeforeAnyFrame) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four forms: their screens over the background, their fields, and their answer files
 // byte for byte.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 struct Trade {
   const char* name;
   const Form& form;
+  void (*draw)();
   bool (*run)();
   // The file's lines with every answer empty: a heading, a blank line, one label a field.
   std::vector<std::string> labels;
@@ -50,24 +52,28 @@ std::vector<std::string> empty_answers(const Trade& t) {
 const Trade trades[] = {
     {"ansi",
      ansi_form,
+     drawansi,
      ansi,
      {"Kyx ANSI application", "",
       "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ", "Email address: ",
       "Number of pics: ", "Logos:  ", "Pics:   ", "Affils: ", "References: ", "Last Words: "}},
     {"vga",
      vga_form,
+     drawvga,
      vga,
      {"Kyx VGA application", "", "Handle: ", "Real name: ", "Age: ", "Years Drawing: ", "Phone: ",
       "Email address: ", "Number of pics: ", "Hand Drawn:  ", "Rendered:   ", "Affils: ",
       "References: ", "Last Words: "}},
     {"coder",
      coder_form,
+     drawcoder,
      coder,
      {"Kyx CODER application", "", "Handle: ", "Real name: ", "Age: ", "Years Coding: ", "Phone: ",
       "Email address: ", "Number of loaders: ", "Text loaders: ", "VGA  loaders: ",
       "Mods        : ", "Apps        : ", "Affils: ", "References: ", "Last Words: "}},
     {"music",
      music_form,
+     drawmusic,
      music,
      {"Kyx MUSIC application", "", "Handle: ", "Real name: ", "Age: ", "Years Composing: ",
       "Phone: ", "Email address: ", "Number of pieces: ", "Mods:  ", "S3M:   ", "HSC:   ",
@@ -112,6 +118,26 @@ TEST_F(FormsTest, EmptyAnswersGiveTheLabelsAndFullAnswersFillEveryField) {
     EXPECT_NE(file.find("Last Words: " + std::string(50, 'x') + crlf), std::string::npos);
     EXPECT_NE(file.find(crlf + "Age: xx" + crlf), std::string::npos);
     EXPECT_EQ(full.keys_left(), 0u);
+  }
+}
+
+TEST_F(FormsTest, ARunDrawsItsFormWithTheFormsDrawingRoutine) {
+  for (const Trade& t : trades) {
+    SCOPED_TRACE(t.name);
+    VideoMemory drawn{};
+    {
+      VirtualBackend drawing;
+      window(1, 1, 80, 24);
+      t.draw();
+      drawn = console::machine().video;
+    }
+    VirtualBackend running;
+    window(1, 1, 80, 24);
+    for (std::size_t i = 0; i < t.form.fields.size(); ++i) running.type_text("\r");
+    EXPECT_TRUE(t.run());
+    // Empty answers write nothing: what stays on the screen is the drawing itself.
+    EXPECT_EQ(screen_text(15, 7, 14), "Handle: ");
+    EXPECT_TRUE(console::machine().video == drawn);
   }
 }
 
@@ -253,7 +279,7 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     window(1, 1, 80, 24);
     v.type_text("Zorro\r");
     for (int i = 1; i < 12; ++i) v.type_text("\r");
-    v.type_text(" ");  // the key that leaves the notice
+    v.key_at(1000, key_space);  // the key that leaves the notice, once it shows
     EXPECT_FALSE(ansi());
     setrlimit(RLIMIT_FSIZE, &unlimited);
     EXPECT_EQ(v.keys_left(), 0u);
@@ -263,12 +289,29 @@ TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedAndItsAnswersShown) {
     EXPECT_EQ(screen_text(4, 1, 20), "Kyx ANSI application");
     EXPECT_EQ(screen_text(6, 1, 13), "Handle: Zorro");
     EXPECT_EQ(screen_text(17, 1, 12), "Last Words: ");
-    // The warning came while the form was still being filled in.
+    // The warning showed while the form was still being filled in.
     bool warned = false;
     for (const auto& e : v.events())
-      warned |= e.kind == ConsoleEvent::Kind::put && e.put.row == 13 && e.put.column == 7;
+      warned |= e.kind == ConsoleEvent::Kind::cell && e.cell == CellShown{7, 13, 'a', 0x0F};
     EXPECT_TRUE(warned);
   }
+}
+
+// The screen of unsaved answers is the applicant's only record of them: Enters typed ahead
+// of it are dropped, and it stands until a key pressed after it showed.
+TEST_F(FormsTest, KeysTypedAheadLeaveTheUnsavedAnswersStanding) {
+  std::filesystem::create_directory("ansi.app");
+  VirtualBackend v;
+  window(1, 1, 80, 24);
+  v.type_text("Zorro\r");
+  for (int i = 1; i < 12; ++i) v.type_text("\r");
+  v.type_text("\r\r\r");
+  v.key_at(2000, key_enter);
+  EXPECT_FALSE(ansi());
+  EXPECT_EQ(v.keys_left(), 0u);
+  EXPECT_TRUE(console::machine().keys.empty());
+  EXPECT_GE(v.now_us(), 2'000'000) << "the screen stood until the key after it showed";
+  EXPECT_EQ(screen_text(6, 1, 13), "Handle: Zorro");
 }
 
 }  // namespace

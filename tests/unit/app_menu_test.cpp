@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The status bar, the menu display and the trade menu's state machine.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -73,12 +74,16 @@ TEST(Options, EachOptionChangesItsSetting) {
 }
 
 TEST(Options, TheDoorsOptions) {
+  const auto idle_refused = [](const char* value) {
+    return std::string("option '--idle' takes 0 or a number of minutes from 0.05 to 1440, not '") +
+           value + "'";
+  };
   struct Case {
     std::vector<std::string> args;
     const char* door;
     std::optional<double> idle;
     const char* log;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {{"--door=/bbs/node3/DOOR32.SYS"}, "/bbs/node3/DOOR32.SYS", {}, "", ""},
@@ -86,10 +91,18 @@ TEST(Options, TheDoorsOptions) {
       {{"--idle=0"}, "", 0.0, "", ""},
       {{"--idle=0.5"}, "", 0.5, "", ""},
       {{"--door="}, "", {}, "", "option '--door' takes a drop file, not ''"},
-      {{"--idle=-1"}, "", {}, "", "option '--idle' takes a number of minutes, not '-1'"},
-      {{"--idle=5m"}, "", {}, "", "option '--idle' takes a number of minutes, not '5m'"},
-      {{"--idle=inf"}, "", {}, "", "option '--idle' takes a number of minutes, not 'inf'"},
-      {{"--idle="}, "", {}, "", "option '--idle' takes a number of minutes, not ''"},
+      {{"--idle=0.05"}, "", 0.05, "", ""},
+      {{"--idle=1440"}, "", 1440.0, "", ""},
+      {{"--idle=-1"}, "", {}, "", idle_refused("-1")},
+      {{"--idle=5m"}, "", {}, "", idle_refused("5m")},
+      {{"--idle=inf"}, "", {}, "", idle_refused("inf")},
+      {{"--idle="}, "", {}, "", idle_refused("")},
+      {{"--idle=1e300"}, "", {}, "", idle_refused("1e300")},
+      {{"--idle=1e13"}, "", {}, "", idle_refused("1e13")},
+      {{"--idle=1e-300"}, "", {}, "", idle_refused("1e-300")},
+      {{"--idle=0.04"}, "", {}, "", idle_refused("0.04")},
+      {{"--idle=1441"}, "", {}, "", idle_refused("1441")},
+      {{"--idle=nan"}, "", {}, "", idle_refused("nan")},
       {{"--log"}, "", {}, "", "option '--log' needs a value"},
   };
   for (const Case& c : cases) {
@@ -97,7 +110,7 @@ TEST(Options, TheDoorsOptions) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ParsedOptions parsed = parse_options(args);
     EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
-    if (*c.error) continue;
+    if (!c.error.empty()) continue;
     EXPECT_EQ(parsed.settings.door, c.door) << testing::PrintToString(c.args);
     EXPECT_EQ(parsed.settings.idle_minutes, c.idle) << testing::PrintToString(c.args);
     EXPECT_EQ(parsed.settings.log, c.log) << testing::PrintToString(c.args);

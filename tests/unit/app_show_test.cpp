@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dial-in intro, the closing instructions and the farewell, on the virtual console.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <numeric>
+#include <regex>
 #include <string>
 
 #include "app/closing.h"
@@ -14,6 +16,7 @@
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/dac.h"
+#include "run_until_end.h"
 #include "screen_text.h"
 #include "template.h"
 #include "virtual_backend.h"
@@ -71,13 +74,18 @@ TEST(Intro, EndsOnTheLogoAndTheMenuBoxWithTheLoginWiped) {
   EXPECT_EQ(vc.now_us(), 5'500'000) << "2,500 ms of pauses and 30 characters at 100 ms";
 }
 
-// Keeps the screen as it was at each of the intro's long pauses.
+// Keeps the screen as it was at each of the intro's long pauses (no key comes to cut one
+// short, so each pause is one wait).
 struct PauseWatcher : VirtualBackend {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::vector<std::uint8_t>> login_attrs;
-  void note_delay(unsigned ms) override {
-    VirtualBackend::note_delay(ms);
-    if (ms < 500) return;
+  void wait_input(Machine& m, std::int64_t deadline_us) override {
+    if (deadline_us - now_us() >= 500'000 &&
+        deadline_us != std::numeric_limits<std::int64_t>::max())
+      look();
+    VirtualBackend::wait_input(m, deadline_us);
+  }
+  void look() {
     rows.push_back({screen_text(1, 1, 10), screen_text(2, 1, 10), screen_text(3, 1, 20),
                     screen_text(4, 1, 20), screen_text(18, 15, 34), screen_text(19, 15, 34)});
     login_attrs.push_back({screen_attr(15, 18), screen_attr(16, 18), screen_attr(20, 18),
@@ -121,33 +129,35 @@ TEST(Closing, InstructionsSweepInOverTheBackgroundThenWaitForAKey) {
   EXPECT_TRUE(console::machine().keys.empty());
 }
 
-// At the farewell's exit, the screen as it was left, written where the death test reads it.
-void report_final_screen() {
+// At the farewell's end, the screen as it was left.
+std::string report_final_screen() {
   const Machine& m = console::machine();
   bool rest_blank = true;
   for (int y = 1; y <= 25; ++y)
     for (int x = (y <= 2 ? 33 : 1); x <= 80; ++x)
       rest_blank &= screen_char(x, y) == ' ' && (screen_attr(x, y) & 0x70) == 0;
-  std::fprintf(stderr,
-               "[%s][%s] attr1=%02x attr2=%02x rest_blank=%d cursor=%d,%d shape=%d colours=%02x "
-               "palette=%d\n",
-               screen_text(1, 1, 30).c_str(), screen_text(2, 1, 32).c_str(), screen_attr(1, 1),
-               screen_attr(32, 2), rest_blank, m.cursor_x, m.cursor_y,
-               static_cast<int>(m.cursor_type), m.attr, m.dac == power_on_dac());
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "[%s][%s] attr1=%02x attr2=%02x rest_blank=%d cursor=%d,%d shape=%d colours=%02x "
+                "palette=%d",
+                screen_text(1, 1, 30).c_str(), screen_text(2, 1, 32).c_str(), screen_attr(1, 1),
+                screen_attr(32, 2), rest_blank, m.cursor_x, m.cursor_y,
+                static_cast<int>(m.cursor_type), m.attr, m.dac == power_on_dac());
+  return line;
 }
 
-TEST(ClosingDeathTest, FarewellLeavesTitleAndCreditAndExitsWithStatus0) {
-  EXPECT_EXIT(
-      {
-        VirtualBackend vc;
-        opening();
-        color(white, black);  // as the menu leaves them
-        std::atexit(report_final_screen);
-        dofancygetout();
-      },
-      ::testing::ExitedWithCode(0),
-      "\\[KyX Application Generator v1.2\\]\\[By .{20} \\[KyX SS\\]\\] attr1=08 attr2=08 "
-      "rest_blank=1 cursor=33,2 shape=2 colours=07 palette=1");
+TEST(Closing, FarewellLeavesTitleAndCreditAndEndsTheRunWithStatus0) {
+  VirtualBackend vc;
+  opening();
+  color(white, black);  // as the menu leaves them
+  const RunEnded end = run_until_end([] { dofancygetout(); });
+  EXPECT_EQ(end.why, RunEnd::done);
+  EXPECT_EQ(end.status, 0);
+  const std::string seen = report_final_screen();
+  EXPECT_TRUE(std::regex_search(
+      seen, std::regex("\\[KyX Application Generator v1.2\\]\\[By .{20} \\[KyX SS\\]\\] "
+                       "attr1=08 attr2=08 rest_blank=1 cursor=33,2 shape=2 colours=07 palette=1")))
+      << seen;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sysop's log: one line per caller's run, appended whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +59,13 @@ TEST_F(SysopLog, OneLinePerRun) {
       {"a handle with escapes and a tab",
        {moment, 5, "\x1b[2J\tEvil\n", "", "", "", RunEnd::done},
        "2026-12-24 03:57:34\tnode 5\t?[2J?Evil?\tnone\t-\tdone\n"},
+      {"C1 controls, raw and as UTF-8; other high bytes kept",
+       {moment, 6,
+        "\x9b"
+        "2J\xc2\x9b"
+        "2J\xc2\xa9\x82\xc2",
+        "", "", "", RunEnd::done},
+       "2026-12-24 03:57:34\tnode 6\t?2J?2J\xc2\xa9?\xc2\tnone\t-\tdone\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(sysop_log_line(c.record), c.line) << c.what;
 }
@@ -86,6 +96,34 @@ TEST_F(SysopLog, AppendsWholeLinesFromManyNodes) {
   }
   EXPECT_EQ(lines, nodes * runs);
   EXPECT_FALSE(append_sysop_log("no/such/dir/door.log", "x\n"));
+}
+
+// Nothing but a regular file takes the line, and nothing else can hold the run's end up: a
+// FIFO that nobody reads, a FIFO that someone does, a device, a directory.
+TEST_F(SysopLog, OnlyARegularFileIsWritten) {
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  EXPECT_FALSE(append_sysop_log("fifo", "x\n")) << "a FIFO without a reader";
+  const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(append_sysop_log("fifo", "x\n")) << "a FIFO with a reader";
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "nothing reached the FIFO";
+  close(reader);
+  EXPECT_FALSE(append_sysop_log("/dev/null", "x\n"));
+  EXPECT_FALSE(append_sysop_log(".", "x\n"));
+  EXPECT_TRUE(append_sysop_log("door.log", "x\n"));
+}
+
+TEST_F(SysopLog, ANewLogTakesTheModeAskedFor) {
+  const mode_t old = umask(022);
+  ASSERT_TRUE(append_sysop_log("private.log", "x\n", 0600));
+  ASSERT_TRUE(append_sysop_log("shared.log", "x\n"));
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat("private.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat("shared.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conio calls on the virtual console: cursor movement, wrapping, scrolling, clipping,
 // colours, the keyboard and line input.
 #include <gtest/gtest.h>
@@ -168,6 +169,26 @@ TEST_F(ConioTest, BioskeyPeeksWithoutTakingAndGetchSplitsExtendedKeys) {
   EXPECT_THROW(getch(), OutOfKeys);
 }
 
+// bioskey(0) and bioskey(1) are the BIOS's functions 00h and 01h: the grey keys in the keypad's
+// codes, and the enhanced keyboard's own keys passed over, taken from the queue unseen.
+TEST_F(ConioTest, BioskeyPassesOverTheEnhancedKeyboardsOwnKeys) {
+  vc.type_keys({0x8500, 0x48E0, 0x8600, 0x1C00, 0x8DE0, 0xE00D, 0x9800});
+  EXPECT_EQ(bioskey(1), 0x4800) << "F11 passed over, grey Up as the keypad's";
+  EXPECT_EQ(console::machine().keys.size(), 6u) << "F11 is gone from the queue";
+  EXPECT_EQ(bioskey(0), 0x4800);
+  EXPECT_EQ(bioskey(0), 0x1C0D) << "F12, Alt-Enter and Ctrl-Up passed over, grey Enter";
+  EXPECT_EQ(bioskey(1), 0) << "Alt-Up passed over: nothing waits";
+  EXPECT_TRUE(console::machine().keys.empty());
+}
+
+TEST_F(ConioTest, GetchReadsAsBioskeyDoes) {
+  vc.type_keys({0x8500, 0x4BE0, 0xE02F});
+  EXPECT_EQ(getch(), 0) << "grey Left, F11 passed over";
+  EXPECT_EQ(getch(), 0x4B);
+  EXPECT_EQ(getch(), '/') << "grey / types its character";
+  EXPECT_TRUE(console::machine().keys.empty());
+}
+
 // An empty poll answers at once; the one after it, with nothing drawn between, sleeps until
 // a key comes (no wake-ups while the menu waits), and so does one after a key was taken with
 // nothing drawn; a poll after drawing answers at once again.
@@ -202,7 +223,7 @@ TEST_F(ConioTest, DelaysKeepTheirPaceAndRecordTheirLength) {
 }
 
 struct LineInput {
-  std::string keys;  // '\b' Backspace, 'L' Left arrow, 'U' Up arrow, '\r' Enter
+  std::string keys;  // '\b' Backspace, 'L' grey Left, 'U' Up arrow, 'F' F12, '\r' Enter
   int capacity;
   std::string text;
   std::string screen;
@@ -215,7 +236,9 @@ TEST_P(CgetsTest, StoresEchoesAndEdits) {
   const LineInput& c = GetParam();
   for (char k : c.keys) {
     if (k == 'L')
-      vc.type_keys({0x4B00});
+      vc.type_keys({0x4BE0});
+    else if (k == 'F')
+      vc.type_keys({0x8600});
     else if (k == 'U')
       vc.type_keys({0x4800});
     else
@@ -244,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineInput{"ab\bc\r", 21, "ac", "ac  "},
                       LineInput{"abLLLc\r", 21, "c", "c   "}, LineInput{"aUb\r", 21, "ab", "ab  "},
                       LineInput{"\b\bq\r", 21, "q", "q  "},
-                      LineInput{"a\x1b\tb\r", 21, "ab", "ab  "}),
+                      LineInput{"a\x1b\tb\r", 21, "ab", "ab  "},
+                      LineInput{"aFbL\r", 21, "a", "a  "}),
     [](const ::testing::TestParamInfo<LineInput>& info) {
       return "case" + std::to_string(info.index) + "_capacity" +
              std::to_string(info.param.capacity);

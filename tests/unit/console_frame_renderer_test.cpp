@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal is sent: every cell once, then only what changed; colours through the
 // DAC; the cursor and its shape.
 #include <gtest/gtest.h>
@@ -214,28 +215,66 @@ TEST(FrameRenderer, ComparesColoursAsTheTerminalRoundsThem) {
 
 // Whatever changes from frame to frame (glyphs, colours, blink, the DAC, the cursor), the
 // terminal ends up showing the machine's screen, in every colour mode.
+// On a board's terminal, which may wrap the moment the last column is written, a full row
+// runs on into the next with no CR LF, and the bottom-right cell is drawn without writing
+// into it: a blank by erasing to the end of the row, a glyph pushed in from its left.
+TEST(FrameRenderer, ABoardsTerminalIsDrawnAlikeUnderEitherWrap) {
+  Machine m;
+  m.cursor_type = CursorType::hidden;
+  FrameRenderer r(ColourMode::bbs16, false);
+  r.set_either_wrap(true);
+  frame(r, m);
+  for (int x = 1; x <= screen_columns; ++x) m.video[cell_index(x, 1)] = Cell{'a', 0x07};
+  m.video[cell_index(1, 2)] = Cell{'b', 0x07};
+  m.video[cell_index(5, 3)] = Cell{'c', 0x07};
+  EXPECT_EQ(frame(r, m), "\x1b[1;1H" + std::string(80, 'a') + "b\x1b[3;5Hc");
+
+  m.video[cell_index(80, 25)] = Cell{'Z', 0x1E};
+  EXPECT_EQ(frame(r, m), "\x1b[25;79H\x1b[0;1;33;44mZ\x1b[D\x1b[@\x1b[0;1;33;40m ");
+  m.video[cell_index(80, 25)] = Cell{' ', 0x10};
+  EXPECT_EQ(frame(r, m), "\x1b[0;1;33;44m\x1b[K");
+
+  // A VT terminal's renderer goes down by CR LF after the full row.
+  FrameRenderer vt(ColourMode::bbs16, false);
+  Machine blank;
+  blank.cursor_type = CursorType::hidden;
+  frame(vt, blank);
+  blank.video = m.video;
+  blank.video[cell_index(80, 25)] = Cell{' ', 0x07};
+  EXPECT_NE(frame(vt, blank).find(std::string(80, 'a') + "\r\nb"), std::string::npos);
+}
+
+// Whatever the frames change, the terminal shows the machine's screen; a board's terminal
+// shows it alike under either way of wrapping, and never scrolls.
 TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
   struct Mode {
     ColourMode colours;
     bool utf8;
     bool terminal_palette = false;
+    bool either_wrap = false;
   };
-  for (const Mode mode :
-       {Mode{ColourMode::truecolor, true}, Mode{ColourMode::palette256, true},
-        Mode{ColourMode::ansi16, false}, Mode{ColourMode::truecolor, true, true}}) {
+  for (const Mode mode : {Mode{ColourMode::truecolor, true}, Mode{ColourMode::palette256, true},
+                          Mode{ColourMode::ansi16, false}, Mode{ColourMode::truecolor, true, true},
+                          Mode{ColourMode::bbs16, false, false, true}}) {
     SCOPED_TRACE(mode.terminal_palette ? "terminal palette" : "cells");
+    SCOPED_TRACE(static_cast<int>(mode.colours));
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     constexpr std::uint8_t glyphs[] = {'a', 'Z', ' ', 0x00, 0xFF, 0xDB, 0xC4, 0x01};
     Machine m;
     FrameRenderer r(mode.colours, mode.utf8);
     r.set_terminal_palette(mode.terminal_palette);
-    TerminalModel terminal(mode.utf8);
+    r.set_either_wrap(mode.either_wrap);
+    std::vector<TerminalModel> terminals{TerminalModel(mode.utf8, Wrap::deferred)};
+    if (mode.either_wrap) terminals.emplace_back(mode.utf8, Wrap::immediate);
     for (int f = 0; f < 300; ++f) {
-      // A few runs of cells along a row, as text and art are drawn.
+      // A few runs of cells along a row, as text and art are drawn; often one that fills a
+      // row to its end.
       for (int run = pick(4); run >= 0; --run) {
         const int y = 1 + pick(screen_rows), x0 = 1 + pick(screen_columns);
-        for (int x = x0; x < std::min(screen_columns + 1, x0 + pick(8)); x += 1 + pick(3))
+        const int end =
+            pick(3) == 0 ? screen_columns + 1 : std::min(screen_columns + 1, x0 + pick(8));
+        for (int x = x0; x < end; x += 1 + pick(3))
           m.video[cell_index(x, y)] = Cell{glyphs[pick(8)], static_cast<std::uint8_t>(pick(256))};
       }
       if (pick(4) == 0) {  // a fade step, or a single entry written
@@ -249,43 +288,49 @@ TEST(FrameRenderer, TheTerminalShowsTheScreenWhateverChanges) {
       m.cursor_type = pick(3) == 0 ? CursorType::hidden : CursorType::normal;
       m.cursor_x = 1 + pick(screen_columns);
       m.cursor_y = 1 + pick(screen_rows);
-      terminal.feed(frame(r, m));
+      const std::string bytes = frame(r, m);
 
-      for (int y = 1; y <= screen_rows; ++y) {
-        for (int x = 1; x <= screen_columns; ++x) {
-          const Cell c = m.video[cell_index(x, y)];
-          const DacEntry& fg = m.dac[dac_index_of_colour(attribute::foreground(c.attr))];
-          const DacEntry& bg = m.dac[dac_index_of_colour(attribute::background(c.attr))];
-          // What the eye sees: the colour as the mode rounds it, or on the terminal's palette
-          // the colour of the palette entry the cell names.
-          const auto shade = [&](const DacEntry& e) {
-            const Rgb rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
-            return terminal_colour(mode.terminal_palette ? ColourMode::truecolor : mode.colours,
-                                   rgb);
-          };
-          const auto seen = [&](TerminalColour c) {
-            return mode.terminal_palette
-                       ? terminal_colour(ColourMode::truecolor, terminal.palette(c))
-                       : c;
-          };
-          char utf8[4];
-          const std::string glyph =
-              mode.utf8 ? std::string(utf8, cp437::to_utf8(c.ch, utf8))
-                        : std::string(1, c.ch < 0x20 ? ' ' : static_cast<char>(c.ch));
-          const ShownCell& shown = terminal.at(x, y);
-          const bool blank = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
-          ASSERT_EQ(seen(shown.bg), shade(bg)) << "frame " << f << " at " << x << "," << y;
-          ASSERT_EQ(blank ? "blank" : shown.glyph, blank ? "blank" : glyph)
-              << "frame " << f << " at " << x << "," << y;
-          if (!blank) {
-            ASSERT_EQ(seen(shown.fg), shade(fg)) << "frame " << f << " at " << x << "," << y;
-            ASSERT_EQ(shown.blink, attribute::blink(c.attr)) << "frame " << f;
+      for (TerminalModel& terminal : terminals) {
+        SCOPED_TRACE(&terminal == &terminals.front() ? "deferred wrap" : "immediate wrap");
+        terminal.feed(bytes);
+        ASSERT_EQ(terminal.scrolls(), 0) << "frame " << f;
+        for (int y = 1; y <= screen_rows; ++y) {
+          for (int x = 1; x <= screen_columns; ++x) {
+            const Cell c = m.video[cell_index(x, y)];
+            const DacEntry& fg = m.dac[dac_index_of_colour(attribute::foreground(c.attr))];
+            const DacEntry& bg = m.dac[dac_index_of_colour(attribute::background(c.attr))];
+            // What the eye sees: the colour as the mode rounds it, or on the terminal's
+            // palette the colour of the palette entry the cell names.
+            const auto shade = [&](const DacEntry& e, bool background) {
+              const Rgb rgb{dac_to_8bit(e.red), dac_to_8bit(e.green), dac_to_8bit(e.blue)};
+              return terminal_colour(mode.terminal_palette ? ColourMode::truecolor : mode.colours,
+                                     rgb, background && !mode.terminal_palette);
+            };
+            const auto seen = [&](TerminalColour c) {
+              return mode.terminal_palette
+                         ? terminal_colour(ColourMode::truecolor, terminal.palette(c))
+                         : c;
+            };
+            char utf8[4];
+            const std::string glyph =
+                mode.utf8 ? std::string(utf8, cp437::to_utf8(c.ch, utf8))
+                          : std::string(1, c.ch < 0x20 ? ' ' : static_cast<char>(c.ch));
+            const ShownCell& shown = terminal.at(x, y);
+            const bool blank = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF;
+            ASSERT_EQ(seen(shown.bg), shade(bg, true)) << "frame " << f << " at " << x << "," << y;
+            ASSERT_EQ(blank ? "blank" : shown.glyph, blank ? "blank" : glyph)
+                << "frame " << f << " at " << x << "," << y;
+            if (!blank) {
+              ASSERT_EQ(seen(shown.fg), shade(fg, false))
+                  << "frame " << f << " at " << x << "," << y;
+              ASSERT_EQ(shown.blink, attribute::blink(c.attr)) << "frame " << f;
+            }
           }
         }
-      }
-      if (m.cursor_type != CursorType::hidden) {
-        ASSERT_EQ(terminal.x(), m.cursor_x) << "frame " << f;
-        ASSERT_EQ(terminal.y(), m.cursor_y) << "frame " << f;
+        if (m.cursor_type != CursorType::hidden) {
+          ASSERT_EQ(terminal.x(), m.cursor_x) << "frame " << f;
+          ASSERT_EQ(terminal.y(), m.cursor_y) << "frame " << f;
+        }
       }
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -125,27 +126,27 @@ const Case complete_cases[] = {
     key("\x1E", 0x071E),
     key("\x1F", 0x0C1F),
     // Cursor keys, normal and application mode.
-    key("\033[A", 0x4800),
-    key("\033[B", 0x5000),
-    key("\033[C", 0x4D00),
-    key("\033[D", 0x4B00),
-    key("\033OA", 0x4800),
-    key("\033OB", 0x5000),
-    key("\033OC", 0x4D00),
-    key("\033OD", 0x4B00),
-    key("\033[H", 0x4700),
-    key("\033[F", 0x4F00),
-    key("\033OH", 0x4700),
-    key("\033OF", 0x4F00),
+    key("\033[A", 0x48E0),
+    key("\033[B", 0x50E0),
+    key("\033[C", 0x4DE0),
+    key("\033[D", 0x4BE0),
+    key("\033OA", 0x48E0),
+    key("\033OB", 0x50E0),
+    key("\033OC", 0x4DE0),
+    key("\033OD", 0x4BE0),
+    key("\033[H", 0x47E0),
+    key("\033[F", 0x4FE0),
+    key("\033OH", 0x47E0),
+    key("\033OF", 0x4FE0),
     // The editing keypad.
-    key("\033[1~", 0x4700),
-    key("\033[7~", 0x4700),
-    key("\033[4~", 0x4F00),
-    key("\033[8~", 0x4F00),
-    key("\033[2~", 0x5200),
-    key("\033[3~", 0x5300),
-    key("\033[5~", 0x4900),
-    key("\033[6~", 0x5100),
+    key("\033[1~", 0x47E0),
+    key("\033[7~", 0x47E0),
+    key("\033[4~", 0x4FE0),
+    key("\033[8~", 0x4FE0),
+    key("\033[2~", 0x52E0),
+    key("\033[3~", 0x53E0),
+    key("\033[5~", 0x49E0),
+    key("\033[6~", 0x51E0),
     // Function keys: VT100, xterm and the linux console.
     key("\033OP", 0x3B00),
     key("\033OQ", 0x3C00),
@@ -169,22 +170,22 @@ const Case complete_cases[] = {
     key("\033[[D", 0x3E00),
     key("\033[[E", 0x3F00),
     // xterm's modifier parameter. Shift adds nothing to the cursor and editing keys.
-    key("\033[1;2A", 0x4800),
-    key("\033[3;2~", 0x5300),
-    key("\033[1;A", 0x4800),
+    key("\033[1;2A", 0x48E0),
+    key("\033[3;2~", 0x53E0),
+    key("\033[1;A", 0x48E0),
     // Ctrl and Alt with the cursor and editing keys.
-    key("\033[1;5A", 0x8D00),
-    key("\033[1;5B", 0x9100),
-    key("\033[1;5C", 0x7400),
-    key("\033[1;5D", 0x7300),
-    key("\033[1;5H", 0x7700),
-    key("\033[1;5F", 0x7500),
-    key("\033[5;5~", 0x8400),
-    key("\033[6;5~", 0x7600),
-    key("\033[1;5~", 0x7700),
-    key("\033[2;5~", 0x9200),
-    key("\033[3;5~", 0x9300),
-    key("\033O5D", 0x7300),
+    key("\033[1;5A", 0x8DE0),
+    key("\033[1;5B", 0x91E0),
+    key("\033[1;5C", 0x74E0),
+    key("\033[1;5D", 0x73E0),
+    key("\033[1;5H", 0x77E0),
+    key("\033[1;5F", 0x75E0),
+    key("\033[5;5~", 0x84E0),
+    key("\033[6;5~", 0x76E0),
+    key("\033[1;5~", 0x77E0),
+    key("\033[2;5~", 0x92E0),
+    key("\033[3;5~", 0x93E0),
+    key("\033O5D", 0x73E0),
     key("\033[1;3A", 0x9800),
     key("\033[1;3B", 0xA000),
     key("\033[1;3D", 0x9B00),
@@ -250,8 +251,9 @@ const Case complete_cases[] = {
     key("\033\x7F", 0x0E00),
     key("\033\b", 0x0E00),
     key("\033\t", 0xA500),
-    // Alt with keys the PC has no Alt code for: the space bar, text beyond ASCII.
-    drop("\033 "),
+    // Alt with the space bar types a blank, as on the PC.
+    key("\033 ", 0x3920),
+    // Alt with keys the PC has no Alt code for: text beyond ASCII.
     drop("\033\xC3\xA9"),
     drop("\033\xE2\x82\xAC"),
     {"\033\x82", Decode::drop, 2, 0, false},
@@ -416,7 +418,8 @@ TEST(KeyDecode, EveryPrintableByteIsItsOwnCharacter) {
   }
 }
 
-// Whatever key follows ESC, with Alt it is an extended key or nothing, never a character.
+// Whatever key follows ESC, with Alt it is an extended key or nothing, never a character; only
+// the space bar types its blank with Alt too, as on the PC.
 TEST(KeyDecode, AltNeverTypesText) {
   std::string keys = "\r\b\t\x7F";
   for (char c = 0x20; c < 0x7F; ++c) keys += c;
@@ -426,7 +429,7 @@ TEST(KeyDecode, AltNeverTypesText) {
     const Decoded d = keys::decode(bytes_of(in), true, true);
     EXPECT_EQ(d.length, 2u);
     if (d.result == Decode::key) {
-      EXPECT_EQ(d.code & 0xFF, 0) << std::hex << d.code;
+      EXPECT_EQ(d.code & 0xFF, c == ' ' ? ' ' : 0) << std::hex << d.code;
     }
   }
 }
@@ -459,8 +462,8 @@ std::vector<std::uint16_t> decode_stream(const std::vector<std::string>& chunks,
 TEST(KeyDecode, SplitAnywhereDecodesTheSame) {
   const std::string stream =
       "a\033[A\xC3\xA9\033OP\r\033[1;5D\033[<0;1;1M\xE2\x96\x91\033[[B\033x\033[M !!b";
-  const std::vector<std::uint16_t> expected{0x1E61, 0x4800, 0x0082, 0x3B00, 0x1C0D,
-                                            0x7300, 0x00B0, 0x3C00, 0x2D00, 0x3062};
+  const std::vector<std::uint16_t> expected{0x1E61, 0x48E0, 0x0082, 0x3B00, 0x1C0D,
+                                            0x73E0, 0x00B0, 0x3C00, 0x2D00, 0x3062};
   EXPECT_EQ(decode_stream({stream}, true), expected);
   for (std::size_t cut = 1; cut < stream.size(); ++cut) {
     SCOPED_TRACE(cut);
@@ -548,3 +551,38 @@ TEST(KeyDecode, RandomBytesAlwaysMakeProgress) {
 }
 
 }  // namespace
+
+// In doorway mode a board's terminal sends NUL and the PC's scan code for a key with no
+// character; the escape sequences of other clients still decode as ever.
+TEST(KeyDecode, DoorwayModeTakesTheScanCodeAfterANul) {
+  struct DoorwayCase {
+    std::string_view input;
+    bool final;
+    Decode result;
+    std::size_t length;
+    std::uint16_t code;
+  };
+  const DoorwayCase cases[] = {
+      {"\0K"sv, false, Decode::key, 2, 0x4B00},     // Left
+      {"\0Hx"sv, false, Decode::key, 2, 0x4800},    // Up, then more
+      {"\0;"sv, true, Decode::key, 2, 0x3B00},      // F1
+      {"\0\x2D"sv, false, Decode::key, 2, 0x2D00},  // Alt-X
+      {"\0\x86"sv, false, Decode::key, 2, 0x8600},  // F12
+      {"\0"sv, false, Decode::need_more, 0, 0},     // its scan code may follow
+      {"\0"sv, true, Decode::key, 1, 0x0300},       // alone at last: Ctrl-2
+      {"\0\0"sv, false, Decode::drop, 2, 0},        // no key has scan code 0
+      {"\x1b[D"sv, false, Decode::key, 3, 0x4B00},  // Left as a VT terminal sends it
+      {"a"sv, false, Decode::key, 1, 0x1E61},
+  };
+  for (const DoorwayCase& c : cases) {
+    SCOPED_TRACE(printable(c.input));
+    const Decoded d = keys::decode(bytes_of(c.input), false, c.final, true);
+    EXPECT_EQ(d.result, c.result);
+    EXPECT_EQ(d.length, c.length);
+    EXPECT_EQ(d.code, c.code) << std::hex << d.code;
+  }
+  // Without the mode, a NUL is Ctrl-2 and the byte after it a key of its own.
+  const Decoded plain = keys::decode(bytes_of("\0K"sv), false, false);
+  EXPECT_EQ(plain.length, 1u);
+  EXPECT_EQ(plain.code, 0x0300);
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The caller's bytes as the door takes them from a telnet session, and the door's bytes as
 // they go out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Questions to the terminal over a pair of pipes, a thread playing the terminal: the reply
 // is found among typed keys, the keys are kept, and a terminal that does not answer costs
 // only the timeout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA text mode's picture, pixel by pixel: glyphs and their ninth column, colours
 // through the DAC, blinking text and the cursor.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keyboard: SDL's key and text events become the BIOS codes a PC gives.
 #include <gtest/gtest.h>
 
@@ -85,14 +86,14 @@ TEST(WindowKeys, EventsBecomeBiosCodes) {
         down(SDL_SCANCODE_F1, alt)},
        {0x3B00, 0x5400, 0x5E00, 0x6800}},
       {"F10 and F12", {down(SDL_SCANCODE_F10), down(SDL_SCANCODE_F12, shift)}, {0x4400, 0x8800}},
-      {"arrows: Shift adds nothing, Ctrl and Alt have codes",
+      {"grey arrows: Shift adds nothing, Ctrl and Alt have codes",
        {down(SDL_SCANCODE_UP), down(SDL_SCANCODE_DOWN, shift), down(SDL_SCANCODE_LEFT, ctrl),
         down(SDL_SCANCODE_RIGHT, alt)},
-       {0x4800, 0x5000, 0x7300, 0x9D00}},
+       {0x48E0, 0x50E0, 0x73E0, 0x9D00}},
       {"Home, End, Page Up, Page Down, Insert, Delete",
        {down(SDL_SCANCODE_HOME), down(SDL_SCANCODE_END), down(SDL_SCANCODE_PAGEUP),
         down(SDL_SCANCODE_PAGEDOWN), down(SDL_SCANCODE_INSERT), down(SDL_SCANCODE_DELETE)},
-       {0x4700, 0x4F00, 0x4900, 0x5100, 0x5200, 0x5300}},
+       {0x47E0, 0x4FE0, 0x49E0, 0x51E0, 0x52E0, 0x53E0}},
       {"keypad 8 with Num Lock: the digit, its text not typed again",
        {down(SDL_SCANCODE_KP_8, num), text("8")},
        {0x4838}},
@@ -102,11 +103,12 @@ TEST(WindowKeys, EventsBecomeBiosCodes) {
       {"keypad 5 and Ctrl-keypad 5",
        {down(SDL_SCANCODE_KP_5), down(SDL_SCANCODE_KP_5, ctrl)},
        {0x4C00, 0x8F00}},
-      {"keypad operators and Enter",
+      {"keypad operators and Enter; / and Enter are grey keys",
        {down(SDL_SCANCODE_KP_PLUS), text("+"), down(SDL_SCANCODE_KP_MINUS), text("-"),
         down(SDL_SCANCODE_KP_MULTIPLY), text("*"), down(SDL_SCANCODE_KP_DIVIDE), text("/"),
-        down(SDL_SCANCODE_KP_ENTER)},
-       {0x4E2B, 0x4A2D, 0x372A, 0x352F, 0x1C0D}},
+        down(SDL_SCANCODE_KP_ENTER), down(SDL_SCANCODE_KP_ENTER, ctrl)},
+       {0x4E2B, 0x4A2D, 0x372A, 0xE02F, 0xE00D, 0xE00A}},
+      {"Alt-Space types a blank", {down(SDL_SCANCODE_SPACE, alt), text(" ")}, {0x3920}},
       {"Alt and keypad 6, 5: A when Alt is let go",
        {down(SDL_SCANCODE_LALT, alt), down(SDL_SCANCODE_KP_6, alt), down(SDL_SCANCODE_KP_5, alt),
         up(SDL_SCANCODE_KP_5, alt), up(SDL_SCANCODE_LALT)},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's font: the converter reads PSF1 and PSF2 console fonts through their Unicode
 // tables into code page 437 order, refuses fonts it cannot use, and the built-in table draws
 // the PC's block and line glyphs where the screen expects them.
@@ -71,6 +72,24 @@ Bytes psf2_fixture(std::uint32_t width = 8, std::uint32_t height = 16) {
   return b;
 }
 
+// Where Debian's console font and the VGA's ROM font differ, the VGA's glyph, whatever the
+// font being converted has there: '-' with FE on row 7, '@' a row lower, and 0xF4 with two
+// rows of 1B.
+void expect_the_vgas_own_glyphs(const std::uint8_t* table) {
+  const struct {
+    int byte;
+    std::vector<std::uint8_t> rows;
+  } glyphs[] = {
+      {0x2D, {0, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0x40, {0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C, 0, 0, 0, 0}},
+      {0xF4,
+       {0, 0, 0x0E, 0x1B, 0x1B, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}},
+  };
+  for (const auto& g : glyphs)
+    EXPECT_EQ(std::vector<std::uint8_t>(table + g.byte * 16, table + g.byte * 16 + 16), g.rows)
+        << "byte " << g.byte;
+}
+
 void expect_table_through_the_unicode_map(const Bytes& file) {
   const fontconv::ParsedPsf psf = fontconv::parse_psf(file);
   ASSERT_EQ(psf.problem, "");
@@ -78,12 +97,14 @@ void expect_table_through_the_unicode_map(const Bytes& file) {
   const fontconv::Cp437Font font = fontconv::cp437_font(psf.font);
   ASSERT_TRUE(font.problems.empty()) << font.problems.front();
   for (int c = 0; c < 256; ++c) {
+    if (c == 0x2D || c == 0x40 || c == 0xF4) continue;  // the VGA's own glyphs, below
     // 0x00 and 0x20 both show U+0020; the first glyph naming it draws both.
     const int expected = c == 0x00 ? fixture_glyph(0x20) : fixture_glyph(c);
     for (int row = 0; row < 16; ++row)
       ASSERT_EQ(font.table[static_cast<std::size_t>(c * 16 + row)], expected)
           << "byte " << c << " row " << row;
   }
+  expect_the_vgas_own_glyphs(font.table.data());
 }
 
 TEST(FontConverter, ReadsPsf1ThroughItsUnicodeTable) {
@@ -142,6 +163,10 @@ TEST(FontConverter, RefusesAnotherSizeOrAMissingCharacter) {
 
 std::uint8_t font_row(int c, int row) {
   return vga_font[c * vga_font_glyph_rows + row];
+}
+
+TEST(BuiltInFont, HasTheVgasOwnGlyphs) {
+  expect_the_vgas_own_glyphs(vga_font);
 }
 
 TEST(BuiltInFont, BlocksFillTheirRows) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SPACE, the built-in tune: the committed module keeps the layout the program relies on and
 // is exactly what the composer makes of the committed score; the composer refuses scores
 // and modules that would break that layout or loop into different sounds.

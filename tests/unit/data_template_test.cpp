@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in background screen keeps the layout that the program writes over, and the
 // converter that builds it from its text source refuses a source that is malformed or that
 // leaves that layout.

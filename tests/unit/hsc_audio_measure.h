@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measurements on rendered stereo audio (left, right interleaved) for the playback tests.
 #pragma once
 

@@ -141,7 +141,7 @@ TEST(ChipStream, AnUnheardRunSendsWhatAHeardOneDoes) {
   }
   while (unheard.ticks_run() < heard.ticks_run()) {
     if (unheard.ticks_run() == fade_tick) unheard.request_fade();
-    unheard.run_next_tick_unheard();
+    unheard.skip(unheard.samples_until_tick());  // the next tick, unheard
   }
   const Bytes heard_bytes = heard_stream.take();
   EXPECT_EQ(unheard_stream.take(), heard_bytes);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our build of the FM chip gives libadplug's own Nuked emulator's samples, bit for bit.
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>

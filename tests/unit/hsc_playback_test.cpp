@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offline renders through the playback code that the live player runs.
 #include <gtest/gtest.h>
 
@@ -147,7 +148,13 @@ TEST_F(PlaybackTest, TicksRunUnheardOnTheSameSchedule) {
   ASSERT_TRUE(playback_.start(module_));
   hsc::Playback heard;
   ASSERT_TRUE(heard.start(module_));
-  for (int i = 0; i < 200; ++i) playback_.run_next_tick_unheard();
+  // In one go or in steps of any size, as the looks at an unheard tune come.
+  std::int64_t skipped = 0;
+  for (std::int64_t step : {0, 1, 2422, 2423, 0, 30000}) {
+    playback_.skip(step);
+    skipped += step;
+  }
+  playback_.skip(static_cast<std::int64_t>(tick_frame(199)) + 1 - skipped);
   render_frames(heard, tick_frame(199) + 1);
   EXPECT_EQ(playback_.ticks_run(), 200u);
   EXPECT_EQ(heard.ticks_run(), 200u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player layer and the program's routines, live: the card search, the no-card exit, and
 // a real playback through SDL's disk output.
 #include <gtest/gtest.h>
@@ -11,12 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "card_test_seam.h"
+#include "fitted_card.h"
 #include "hsc/audio_output.h"
 #include "hsc/hsc.h"
 #include "hsc/hscplayer.h"
 #include "hsc/playback.h"
 #include "hsc_audio_measure.h"
+#include "run_until_end.h"
 #include "space.h"
 
 namespace {
@@ -36,21 +38,35 @@ INSTANTIATE_TEST_SUITE_P(Ports, CardDetect,
                          testing::Values(DetectCase{0, true}, DetectCase{0x388, true},
                                          DetectCase{0x220, false}));
 
-TEST(CardDetectSeam, FailsOnceWhenAsked) {
-  hsc_test::make_next_card_detect_fail();
-  EXPECT_FALSE(HSCPLAYER(HscCode::HSC_DETECT));
-  EXPECT_TRUE(HSCPLAYER(HscCode::HSC_DETECT));
+TEST(CardSearch, FindsOnlyACardThatPassesItsSelfTest) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // the tune plays on unheard
+  struct Case {
+    const char* name;
+    hsc::ChipMaker chip;
+    bool found;
+  };
+  const Case cases[] = {
+      {"the program's own chip", hsc::make_nuked_chip, true},
+      {"a chip that never sounds", test_chips::make<test_chips::Mute>, false},
+      {"a chip that hums before any note", test_chips::make<test_chips::Humming>, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedCard card(c.chip);
+    EXPECT_EQ(HSCPLAYER(HscCode::HSC_DETECT), c.found);
+    EXPECT_EQ(HSCPLAYER(HscCode::HSC_START, SPACE), c.found) << "the tune plays on a card found";
+    HSCPLAYER(HscCode::HSC_STOP);
+  }
+  EXPECT_TRUE(HSCPLAYER(HscCode::HSC_DETECT)) << "the program's own card is back";
+  unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(StartDaTunesDeathTest, EndsTheProcessWithStatus0WithoutACard) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        hsc_test::make_next_card_detect_fail();
-        startdatunes();
-        std::_Exit(3);  // reached only if startdatunes returned
-      },
-      testing::ExitedWithCode(0), "");
+TEST(StartDaTunes, EndsTheRunWithStatus0WithoutACard) {
+  const FittedCard mute(test_chips::make<test_chips::Mute>);
+  const RunEnded end = run_until_end(startdatunes);
+  EXPECT_EQ(end.why, RunEnd::done);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(use_adlib, 0);
 }
 
 std::vector<std::int16_t> read_samples(const std::filesystem::path& file) {

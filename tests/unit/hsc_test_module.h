@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small HSC-Tracker module made for the playback tests: one sustained sine voice whose
 // note changes every half pattern, so the tune never falls silent and its position can be
 // told from its pitch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette routines over the virtual DAC and retrace.
 #include <gtest/gtest.h>
 
@@ -19,12 +20,28 @@ Palette palette_now() {
   return p;
 }
 
-// The intensity that entry `index`'s red had after each of the fade's SetPalette calls.
-std::vector<int> red_after_each_step(const VirtualBackend& vc, int index) {
+// The red of entry `index` in every frame that showed a new palette, starting from `red`.
+std::vector<int> red_in_each_palette_frame(VirtualBackend& vc, int index, int red) {
   std::vector<int> reds;
-  for (const auto& w : vc.dac_writes())
-    if (w[0] == index) reds.push_back(w[1]);
+  bool new_palette = false;
+  for (const auto& e : vc.events()) {
+    if (e.kind == ConsoleEvent::Kind::dac) {
+      new_palette = true;
+      if (e.dac.index == index) red = e.dac.rgb.red;
+    }
+    if (e.kind == ConsoleEvent::Kind::wait && new_palette) {
+      reds.push_back(red);
+      new_palette = false;
+    }
+  }
+  if (new_palette) reds.push_back(red);
   return reds;
+}
+
+std::size_t dac_changes_shown(VirtualBackend& vc) {
+  std::size_t n = 0;
+  for (const auto& e : vc.events()) n += e.kind == ConsoleEvent::Kind::dac;
+  return n;
 }
 
 TEST(Palette, GetThenSetLeavesThePaletteUnchanged) {
@@ -34,11 +51,25 @@ TEST(Palette, GetThenSetLeavesThePaletteUnchanged) {
   EXPECT_EQ(before[63 * 3 + 2], 63);
   SetPalette(before.data());
   EXPECT_EQ(palette_now(), before);
-  ASSERT_EQ(vc.dac_writes().size(), 256u);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(vc.dac_writes()[i][0], i) << "the index is written anew";
+  EXPECT_EQ(dac_changes_shown(vc), 0u);
 }
 
-TEST(Palette, FadeLowersEveryIntensityOneUnitAStepForSixtyFourSteps) {
+TEST(Palette, SetWritesEveryEntry) {
+  VirtualBackend vc;
+  Palette inverted = palette_now();
+  for (unsigned char& intensity : inverted) intensity = static_cast<unsigned char>(63 - intensity);
+  SetPalette(inverted.data());
+  EXPECT_EQ(palette_now(), inverted);
+  std::vector<DacShown> want;
+  for (int i = 0; i < 256; ++i)
+    want.push_back({i, {inverted[i * 3], inverted[i * 3 + 1], inverted[i * 3 + 2]}});
+  std::vector<DacShown> shown;
+  for (const auto& e : vc.events())
+    if (e.kind == ConsoleEvent::Kind::dac) shown.push_back(e.dac);
+  EXPECT_EQ(shown, want) << "no entry of 63 - x equals x: every one shows its new colour";
+}
+
+TEST(Palette, FadeLowersEveryIntensityOneUnitAFrame) {
   VirtualBackend vc;
   Palette p{};
   p[0] = 63;      // entry 0: red 63
@@ -46,20 +77,17 @@ TEST(Palette, FadeLowersEveryIntensityOneUnitAStepForSixtyFourSteps) {
   p[3 * 2] = 1;   // entry 2: red 1
   SetPalette(p.data());
   vc.clear_events();
-  const std::size_t writes_before = vc.dac_writes().size();
-  FadeOutPalette(0);
-  EXPECT_EQ(vc.dac_writes().size() - writes_before, 64u * 256u);
-  std::vector<int> expect63, expect10;
-  for (int step = 1; step <= 64; ++step) {
-    expect63.push_back(std::max(0, 63 - step));
+  FadeOutPalette(1);
+  // The 64th step finds everything black already: 63 frames show a new palette.
+  std::vector<int> expect63, expect10, expect1;
+  for (int step = 1; step <= 63; ++step) {
+    expect63.push_back(63 - step);
     expect10.push_back(std::max(0, 10 - step));
+    expect1.push_back(0);
   }
-  auto after = [&](int index) {
-    auto all = red_after_each_step(vc, index);
-    return std::vector<int>(all.end() - 64, all.end());
-  };
-  EXPECT_EQ(after(0), expect63) << "63 reaches 0 at step 63";
-  EXPECT_EQ(after(1), expect10) << "10 reaches 0 at step 10 and stays";
+  EXPECT_EQ(red_in_each_palette_frame(vc, 0, 63), expect63) << "63 reaches 0 at step 63";
+  EXPECT_EQ(red_in_each_palette_frame(vc, 1, 10), expect10) << "10 reaches 0 at step 10 and stays";
+  EXPECT_EQ(red_in_each_palette_frame(vc, 2, 1), expect1);
   EXPECT_EQ(palette_now(), Palette{}) << "everything black at the end";
 }
 
@@ -77,15 +105,17 @@ TEST(Palette, FadePacingFollowsSpeed) {
   }
 }
 
-TEST(Palette, AnAllBlackPaletteFadesToBlackWithSixtyFourWrites) {
+TEST(Palette, AnAllBlackPaletteStaysBlackForTheFadesSixtyFourFrames) {
   VirtualBackend vc;
   const Palette black{};
   SetPalette(black.data());
-  const std::size_t before = vc.dac_writes().size();
-  FadeOutPalette(0);
-  EXPECT_EQ(vc.dac_writes().size() - before, 64u * 256u);
-  for (std::size_t i = before; i < vc.dac_writes().size(); ++i)
-    ASSERT_EQ(vc.dac_writes()[i][1] | vc.dac_writes()[i][2] | vc.dac_writes()[i][3], 0);
+  vc.clear_events();
+  const std::int64_t start = vc.now_us();
+  FadeOutPalette(1);
+  EXPECT_EQ(dac_changes_shown(vc), 0u);
+  EXPECT_EQ(palette_now(), black);
+  const double frames = double(vc.now_us() - start) * 1000.0 / double(frame_period_ns);
+  EXPECT_NEAR(frames, 64.0, 1.0) << "every step waits for its frame, changed or not";
 }
 
 TEST(Palette, WaitingForTheRetraceEndsAtTheStartOfTheNextOne) {

@@ -20,8 +20,8 @@ TEST(WebFrame, FirstFrameCarriesTheWholeScreenAndTheReaderRebuildsIt) {
   const Machine m = menu_like();
   web::Shown sent;
   const std::vector<std::uint8_t> first = web::frame_message(m, 1234, sent);
-  // Header, 256 DAC entries, one run of every cell.
-  EXPECT_EQ(first.size(), 8u + 2 + 256 * 4 + 2 + 4 + 2000 * 2);
+  // Header, the cursor, one run of 256 DAC entries, one run of every cell.
+  EXPECT_EQ(first.size(), 6u + 3 + (1 + 2 + 256 * 3) + (2 + 4 + 2000 * 2));
   web::Shown page;
   ASSERT_TRUE(web::apply_frame_message(first, page));
   EXPECT_EQ(page.video, m.video);
@@ -36,21 +36,33 @@ TEST(WebFrame, LaterFramesCarryOnlyWhatChanged) {
   ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 1, sent), page));
   EXPECT_TRUE(web::frame_message(m, 2, sent).empty()) << "nothing changed, nothing sent";
 
-  // Two cells with one between them share a run; one far away gets its own; one DAC entry.
+  // Two cells with one between them share a run; one far away gets its own; two DAC
+  // entries side by side share a run, a third has its own.
   m.video[100].ch = '#';
   m.video[102].ch = '#';
   m.video[1900].attr = 0x8F;
   m.dac[7] = DacEntry{10, 20, 30};
+  m.dac[8] = DacEntry{11, 21, 31};
+  m.dac[63] = DacEntry{0, 0, 0};
   m.cursor_x = 2;
   m.cursor_type = CursorType::normal;
   const std::vector<std::uint8_t> delta = web::frame_message(m, 3, sent);
-  EXPECT_EQ(delta.size(), 8u + 2 + 4 + 2 + (4 + 3 * 2) + (4 + 1 * 2));
+  EXPECT_EQ(delta.size(), 6u + 3 + (1 + (2 + 2 * 3) + (2 + 3)) + (2 + (4 + 3 * 2) + (4 + 1 * 2)));
+  EXPECT_EQ(delta[5], web::frame_has_cursor | web::frame_has_dac | web::frame_has_cells);
   ASSERT_TRUE(web::apply_frame_message(delta, page));
   EXPECT_EQ(page.video, m.video);
   EXPECT_EQ(page.dac, m.dac);
   EXPECT_EQ(page.cursor.column, 2);
   EXPECT_EQ(page.cursor.row, 3);
   EXPECT_EQ(page.cursor.type, CursorType::normal);
+
+  // Only the palette: no cursor, no cells.
+  m.dac[1] = DacEntry{1, 2, 3};
+  const std::vector<std::uint8_t> palette = web::frame_message(m, 4, sent);
+  EXPECT_EQ(palette.size(), 6u + 1 + 2 + 3);
+  EXPECT_EQ(palette[5], web::frame_has_dac);
+  ASSERT_TRUE(web::apply_frame_message(palette, page));
+  EXPECT_EQ(page.dac, m.dac);
 }
 
 TEST(WebFrame, ACursorOffTheScreenIsSentHidden) {
@@ -71,16 +83,23 @@ TEST(WebFrame, MalformedFramesLeaveThePageAsItWas) {
     std::size_t at;  // the byte changed, or the length cut to
     int value;       // the byte's new value; -1: cut the message at `at`
   };
+  // Type, frame (4), parts, cursor (3), DAC runs, first entry, count - 1, RGB... 256 of
+  // them, cell runs (2), first cell (2), count (2), cells.
+  constexpr std::size_t dac_at = 9, cells_at = dac_at + 3 + 256 * 3;
   const Case cases[] = {
       {"another type", 0, 0x01},
-      {"cursor column 0", 5, 0},
-      {"cursor row 26", 6, 26},
-      {"cursor shape 3", 7, 3},
-      {"DAC count beyond 256", 9, 2},
-      {"DAC value beyond 63", 11, 64},
+      {"no parts", 5, 0},
+      {"an unknown part", 5, 0x0F},
+      {"cursor column 0", 6, 0},
+      {"cursor row 26", 7, 26},
+      {"cursor shape 3", 8, 3},
+      {"no DAC runs", dac_at, 0},
+      {"a DAC run past entry 255", dac_at + 1, 1},
+      {"DAC value beyond 63", dac_at + 3, 64},
       {"cut in the DAC", 40, -1},
+      {"no cell runs", cells_at, 0},
       {"cut in the cells", good.size() - 1, -1},
-      {"run past the end", 8 + 2 + 1024 + 2 + 1, 1},
+      {"a cell run past the end", cells_at + 2, 1},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bad = good;

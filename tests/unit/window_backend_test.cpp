@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console in a window, rendered by SDL's offscreen video driver and read back pixel by
-// pixel: the status bar's colours, a DAC write, the cursor, redrawing only what blinks,
-// keys, full screen, scaling and the hang-up of a closed window.
+// pixel from the window's surface: the status bar's colours, a DAC write, the cursor,
+// redrawing only what blinks, keys, full screen, scaling and the hang-up of a closed window.
 #include "console/window/window_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "console/retrace.h"
 #include "console/vga.h"
 #include "vga_font.h"
+#include "window_surface.h"
 
 namespace {
 
@@ -27,6 +31,20 @@ constexpr std::uint32_t blue_pixel = 0xFF0000AA;
 std::int64_t frame_us(std::int64_t frame) {
   return (frame * frame_period_ns + 999) / 1000;
 }
+
+// A block of cells, in screen coordinates; empty when w is 0.
+struct Cells {
+  int x{0}, y{0}, w{0}, h{0};
+  friend bool operator==(const Cells&, const Cells&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Cells& c) {
+    return o << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+  }
+};
+const Cells no_cells{};
+const Cells whole_screen{1, 1, 80, 25};
+
+// No colour of the VGA's: a 6-bit intensity scaled to 8 bits is a multiple of about 4.
+constexpr std::uint8_t unshown[3] = {1, 2, 3};
 
 class Window : public ::testing::Test {
  protected:
@@ -46,15 +64,46 @@ class Window : public ::testing::Test {
     ASSERT_TRUE(backend_) << why;
     console::attach(*backend_);
   }
+  std::vector<std::uint32_t> pixels(int& w, int& h) {
+    return window_pixels(backend_->sdl_window(), w, h);
+  }
   std::uint32_t pixel(int x, int y) {
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     return out[static_cast<std::size_t>(y * w + x)];
+  }
+  // The cells that the next present paints and shows again, at scale 1: the window is
+  // covered in a colour the picture never has, and what shows afterwards is what the
+  // backend sent.
+  Cells shown_again() {
+    SDL_Surface* surface = SDL_GetWindowSurface(backend_->sdl_window());
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, unshown[0], unshown[1], unshown[2]));
+    show();
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> out = pixels(w, h);
+    const std::uint32_t covered = 0xFF000000u | unshown[0] << 16 | unshown[1] << 8 | unshown[2];
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (out[static_cast<std::size_t>(y * w + x)] != covered) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    if (right < 0) return no_cells;
+    // Whole cells or nothing: a frame never paints part of one.
+    EXPECT_EQ(left % vga::cell_width, 0);
+    EXPECT_EQ((right + 1) % vga::cell_width, 0);
+    EXPECT_EQ(top % vga::cell_height, 0);
+    EXPECT_EQ((bottom + 1) % vga::cell_height, 0);
+    return {left / vga::cell_width + 1, top / vga::cell_height + 1,
+            (right + 1 - left) / vga::cell_width, (bottom + 1 - top) / vga::cell_height};
   }
   // A cell as the window shows it: '#' for `ink`, '.' for `paper`, '?' for anything else.
   std::vector<std::string> cell(int column, int row, std::uint32_t ink, std::uint32_t paper) {
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     std::vector<std::string> lines;
     for (int line = 0; line < vga::cell_height; ++line) {
       std::string text;
@@ -138,26 +187,17 @@ TEST_F(Window, NormalCursorIsTheUnderlineOnScanLines13And14) {
 TEST_F(Window, RedrawsOnlyWhatChangesOrBlinks) {
   _setcursortype(0);
   show();
-  const std::uint64_t first = backend_->frames_presented();
   now_us_ = frame_us(100);
-  show();
-  EXPECT_EQ(backend_->frames_presented(), first) << "nothing changed, nothing blinks";
+  EXPECT_EQ(shown_again(), no_cells) << "nothing changed, nothing blinks";
 
   // A shown cursor: one cell again at every blink of the cursor, and nothing between.
   _setcursortype(2);
   gotoxy(7, 4);
-  show();
-  const std::uint64_t with_cursor = backend_->frames_presented();
-  EXPECT_EQ(with_cursor, first + 1);
+  EXPECT_EQ(shown_again(), whole_screen) << "a change paints the screen";
   now_us_ = frame_us(100) + 1000;
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_cursor);
+  EXPECT_EQ(shown_again(), no_cells);
   now_us_ = frame_us(104);  // the cursor's next blink
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_cursor + 1);
-  EXPECT_EQ(backend_->last_painted_cells().x, 7);
-  EXPECT_EQ(backend_->last_painted_cells().y, 4);
-  EXPECT_EQ(backend_->last_painted_cells().w * backend_->last_painted_cells().h, 1);
+  EXPECT_EQ(shown_again(), (Cells{7, 4, 1, 1}));
 
   // Blinking text: its cells again at every blink of the text.
   _setcursortype(0);
@@ -165,13 +205,9 @@ TEST_F(Window, RedrawsOnlyWhatChangesOrBlinks) {
   gotoxy(20, 10);
   cputs("on");
   now_us_ = frame_us(105);
-  show();
-  const std::uint64_t with_blink = backend_->frames_presented();
+  EXPECT_EQ(shown_again(), whole_screen);
   now_us_ = frame_us(112);  // the text's next blink
-  show();
-  EXPECT_EQ(backend_->frames_presented(), with_blink + 1);
-  EXPECT_EQ(backend_->last_painted_cells().x, 20);
-  EXPECT_EQ(backend_->last_painted_cells().w, 2);
+  EXPECT_EQ(shown_again(), (Cells{20, 10, 2, 1}));
   EXPECT_EQ(cell(20, 10, 0xFFFFFF55, 0xFF000000), glyph(' ')) << "blinked off";
 }
 
@@ -191,7 +227,7 @@ TEST_F(Window, KeysArriveAsBiosCodesInTheOrderTyped) {
   Machine& m = console::machine();
   for (int tries = 0; tries < 10 && m.keys.size() < 3; ++tries) backend_->wait_input(m, 0);
   EXPECT_EQ(std::vector<std::uint16_t>(m.keys.begin(), m.keys.end()),
-            (std::vector<std::uint16_t>{0x2368, 0x5000, 0x1C0D}));
+            (std::vector<std::uint16_t>{0x2368, 0x50E0, 0x1C0D}));
 }
 
 TEST_F(Window, F11TogglesFullScreen) {
@@ -207,7 +243,7 @@ TEST_F(Window, F11TogglesFullScreen) {
   EXPECT_TRUE(SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN);
   // The picture in the middle of the screen, at the largest whole scale that fits.
   int w = 0, h = 0;
-  const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+  const std::vector<std::uint32_t> out = pixels(w, h);
   const int k = std::min(w / 720, h / 400);
   ASSERT_GE(k, 1);
   const int left = (w - 720 * k) / 2, top = (h - 400 * k) / 2;
@@ -230,7 +266,7 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
   draw();
   show();
   int pw = 0, ph = 0;
-  const std::vector<std::uint32_t> picture = backend_->read_output(pw, ph);
+  const std::vector<std::uint32_t> picture = pixels(pw, ph);
   ASSERT_EQ(pw, 720);
   ASSERT_EQ(ph, 400);
   const struct {
@@ -246,7 +282,7 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
     draw();
     show();
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> out = backend_->read_output(w, h);
+    const std::vector<std::uint32_t> out = pixels(w, h);
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
     // Every window pixel is the picture pixel it falls on: nearest neighbour, no blending.
@@ -258,16 +294,88 @@ TEST_F(Window, ScaledByWholeNumbersWithNoSmoothing) {
   }
 }
 
-TEST_F(Window, ClosingTheWindowIsAHangUp) {
+SDL_Event key_down(SDL_Scancode key, Uint16 modifiers = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = key;
+  e.key.keysym.mod = modifiers;
+  return e;
+}
+
+std::vector<std::uint32_t> surface_pixels(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  const auto* first = static_cast<const std::uint32_t*>(surface->pixels);
+  return {first, first + surface->h * surface->pitch / 4};
+}
+
+// After the farewell the window keeps its last screen, drawing nothing new, until a key (not
+// a modifier alone, nor the window's own F11) is pressed or the window is closed; neither
+// ends the run otherwise than as it was ending.
+TEST_F(Window, HoldsTheLastScreenUntilAKeyOrAClose) {
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool full_screen;
+  } cases[] = {
+      {"a key", {key_down(SDL_SCANCODE_A)}, false},
+      {"Shift and Alt alone, then Space",
+       {key_down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), key_down(SDL_SCANCODE_LALT, KMOD_LALT),
+        key_down(SDL_SCANCODE_SPACE)},
+       false},
+      {"F11 toggles full screen, then Enter",
+       {key_down(SDL_SCANCODE_F11), key_down(SDL_SCANCODE_RETURN)},
+       true},
+      {"a close", {SDL_Event{.type = SDL_QUIT}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_with({1, false});
+    statusbar();
+    gotoxy(10, 5);
+    cputs("the last screen");
+    show();
+    const std::vector<std::uint32_t> before = surface_pixels(backend_->sdl_window());
+    for (SDL_Event e : c.events) SDL_PushEvent(&e);
+    backend_->hold_last_screen(console::machine());
+    EXPECT_EQ((SDL_GetWindowFlags(backend_->sdl_window()) & SDL_WINDOW_FULLSCREEN) != 0,
+              c.full_screen);
+    if (!c.full_screen) {
+      EXPECT_EQ(surface_pixels(backend_->sdl_window()), before) << "nothing new is drawn";
+    }
+    EXPECT_TRUE(console::machine().keys.empty()) << "the key is the window's, not the program's";
+    backend_->wait_input(console::machine(), 0);  // a close would end the run here
+  }
+}
+
+// What ends a run from outside ends the hold too, as at any wait: here the display going away
+// (a signal takes the same way, through the same look).
+TEST_F(Window, AnEndFromOutsideEndsTheHold) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's renderer runs threads of its own
   EXPECT_EXIT(
       {
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
-        backend_->wait_input(console::machine(), 0);
+        WindowBackend::note_display_lost();
+        try {
+          backend_->hold_last_screen(console::machine());
+        } catch (const RunEnded& e) {
+          std::_Exit(e.status);
+        }
+        std::_Exit(0);
       },
-      ::testing::ExitedWithCode(128 + SIGHUP), "");
+      ::testing::ExitedWithCode(hang_up_status), "");
+}
+
+TEST_F(Window, ClosingTheWindowIsAHangUp) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    backend_->wait_input(console::machine(), 0);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.why, RunEnd::hang_up);
+    EXPECT_EQ(end.status, 128 + SIGHUP);
+    EXPECT_EQ(end.signal, 0) << "a close is no signal to end the process by";
+  }
 }
 
 }  // namespace

@@ -153,21 +153,42 @@ async function canvasPixels(tab) {
 function screenText(tab) {
   const cells = Array(2000).fill(" ");
   for (const m of tab.received) {
-    if (m[0] !== 0x02) continue;
-    let at = 8;
-    const dac = m.readUInt16LE(at);
-    at += 2 + 4 * dac;
+    const f = frameParts(m);
+    if (f) for (const [first, chars] of f.cells) for (let j = 0; j < chars.length; j++) cells[first + j] = chars[j];
+  }
+  const rows = [];
+  for (let r = 0; r < 25; r++) rows.push(cells.slice(r * 80, r * 80 + 80).join(""));
+  return rows;
+}
+
+// A frame's parts (web/PROTOCOL.md): its retrace frame, how many DAC entries it changes,
+// and its runs of cells as [first cell, their characters]; null for other messages.
+function frameParts(m) {
+  if (m[0] !== 0x02) return null;
+  const parts = m[5];
+  let at = 6, dacEntries = 0;
+  const cells = [];
+  if (parts & 1) at += 3;
+  if (parts & 2) {
+    const runs = m[at++];
+    for (let r = 0; r < runs; r++) {
+      const count = m[at + 1] + 1;
+      dacEntries += count;
+      at += 2 + 3 * count;
+    }
+  }
+  if (parts & 4) {
     const runs = m.readUInt16LE(at);
     at += 2;
     for (let r = 0; r < runs; r++) {
       const first = m.readUInt16LE(at), count = m.readUInt16LE(at + 2);
       at += 4;
-      for (let j = 0; j < count; j++, at += 2) cells[first + j] = String.fromCharCode(m[at]);
+      let chars = "";
+      for (let j = 0; j < count; j++, at += 2) chars += String.fromCharCode(m[at]);
+      cells.push([first, chars]);
     }
   }
-  const rows = [];
-  for (let r = 0; r < 25; r++) rows.push(cells.slice(r * 80, r * 80 + 80).join(""));
-  return rows;
+  return { frame: m.readUInt32LE(1), dacEntries, cells };
 }
 
 async function waitForText(tab, text, timeoutMs = 10000) {
@@ -199,7 +220,7 @@ function readFileOr(file, otherwise) {
 
 module.exports = {
   KYXAPP, fail, expectEq, sleep, waitFor, tempDir, startServer, stopServer, launchBrowser,
-  closeBrowser, openPage, canvasPixels, screenText, waitForText, waitForMenu, keyEvent, readFileOr,
+  closeBrowser, openPage, canvasPixels, screenText, frameParts, waitForText, waitForMenu, keyEvent, readFileOr,
 };
 
 // The server's session processes now.

@@ -4,6 +4,8 @@
 //    (none late), muted too;
 //  - what the page shows and what it plays keep one clock: no frame is shown before its
 //    time, and none that is due waits;
+//  - while the show waits for a key at the menu, the session still sends each tick's
+//    events as it falls due: the page's chip is ahead of what it plays, never starved;
 //  - the session's stream is the program's own: the stream render_wav writes for the same
 //    run (the tune started, faded and stopped at the session's samples) tells the same
 //    events at the same samples of the tune;
@@ -31,7 +33,7 @@ function pageClock(tab) {
     const stats = await clock.stats();
     return {
       silent: clock.silent, rate: clock.context.sampleRate, stats, muted: clock.muted,
-      renderedS: clock.context.currentTime - clock.originS, heardFrame: frameNow(),
+      renderedS: clock.context.currentTime - clock.originS, heardFrame: frameNow(), heardS: clock.sessionTimeS(),
       shownFrame: vga.kyx_frame(), waitingFrames: waiting.map((w) => (w[1] | w[2] << 8 | w[3] << 16 | w[4] << 24) >>> 0),
     };
   });
@@ -47,6 +49,14 @@ function checkInStep(state, when) {
   // reached within the next display refresh).
   assert.ok(state.shownFrame <= state.heardFrame, `${when}: a frame shown early: ${JSON.stringify(state)}`);
   for (const f of state.waitingFrames) assert.ok(f >= state.heardFrame - 2, `${when}: frame ${f} waits late`);
+}
+
+// The chip messages the page has got so far, and the session time of their last record.
+function chipSoFar(tab) {
+  const chip = tab.received.filter((m) => m[0] === 0x10);
+  let lastSample = 0;
+  for (const r of records(Buffer.concat(chip.map((m) => m.subarray(1))))) lastSample = r.sample;
+  return { messages: chip.length, lastS: lastSample / RATE };
 }
 
 function wavSamples(file) {
@@ -71,6 +81,22 @@ function firstDifference(got, want, offset) {
     assert.equal(atMenu.rate, RATE, "the context runs at the chip's rate");
     checkInStep(atMenu, "at the menu");
     assert.ok(atMenu.stats.applied > 20, "the tune plays at the menu");
+
+    // The menu waits for a key and nothing is drawn: the tune's events still come as its
+    // ticks fall due, none late (checkInStep), ahead of what the page plays, in a message
+    // for each tick that writes (most of them) rather than in a few bursts.
+    const waitS = 2;
+    const before = chipSoFar(tab);
+    await L.sleep(waitS * 1000);
+    const waited = await pageClock(tab);
+    const after = chipSoFar(tab);
+    checkInStep(waited, "after a wait at the menu");
+    assert.ok(after.lastS - before.lastS > 0.8 * waitS,
+              `the wait's records cover it: from ${before.lastS} s to ${after.lastS} s`);
+    assert.ok(after.lastS > waited.heardS,
+              `the page holds the tune ahead of what it plays: ${after.lastS} s, heard ${waited.heardS} s`);
+    assert.ok(after.messages - before.messages >= waitS * 18.2 / 2,
+              `${after.messages - before.messages} chip messages in ${waitS} s at the menu`);
 
     // Muted, the chip runs on and stays in step.
     await tab.page.click("#sound");

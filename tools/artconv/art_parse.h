@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the background screen's text source (.art).
 //
 // The source is UTF-8 text in three blocks, each a header line and 24 rows, one row per

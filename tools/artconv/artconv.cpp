@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // artconv: converts the background screen's text source into the 3,840-byte screen image
 // that the program embeds, and refuses a source that is malformed or whose lower area
 // leaves the layout the program writes over.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs artconv on a source it must refuse: it has to fail, say where and what in its
 # message, and leave no output behind.
 #   cmake -DARTCONV=<tool> -DSOURCE=<.art> -DOUTPUT=<.bin> -DEXPECT=<regex> -P expect_refusal.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the program writes over the background screen, and so what the artwork must leave
 // free there: rows 13 to 24 are blank (a space in light grey on black) but for the edges of
 // a frame around the lower area, where the forms and the closing instructions put their text.

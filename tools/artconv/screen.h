@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background screen as the program copies it to the text screen: 80 columns by 24 rows
 // of cells, row by row, each cell a character byte (code page 437) and an attribute byte
 // (console/attribute.h shows its fields).

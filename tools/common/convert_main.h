@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame of a tool that turns one source file into one output file:
 //
 //   <tool> <source> <out>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The value of one hexadecimal digit, as the tools' sources write colours and bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One thing wrong with a tool's source, where it is and what it is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // compose: turns the tune's score into the HSC-Tracker module that the program embeds.
 //
 //   compose <score> <out.hsc>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the composer on a score and fails unless it writes exactly the given module.
 execute_process(COMMAND ${COMPOSE} ${SCORE} ${OUT} RESULT_VARIABLE composed)
 if(NOT composed EQUAL 0)

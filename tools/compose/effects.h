@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The effect byte of a pattern cell: its high nibble picks the effect, its low nibble is the
 // effect's value (for the global effects, high nibble 0, the low nibble picks the effect).
 #pragma once

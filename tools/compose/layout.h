@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module layout the program embeds: an HSC-Tracker module (hsc/module_layout.h) of
 // exactly 11 instruments, 13 patterns and 26 order entries, 16,563 bytes in all.
 #pragma once

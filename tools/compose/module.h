@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module itself: the bytes the player reads, built from a checked score, and the check
 // that they keep the program's layout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune as the score writes it down: instruments with their chip registers, patterns of
 // rows, and the order in which the patterns play.
 #pragma once

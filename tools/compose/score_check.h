@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether a score that reads well makes the module the program embeds: all of its
 // instruments, patterns and order entries, nothing silent by mistake, and a tune that comes
 // back round to exactly how it started when the order list loops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a score: its text into instruments, patterns and the order list.
 //
 // The score is line based; ';' starts a comment. Three kinds of line start with a keyword:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // embed: writes a binary file as a comma-separated list of bytes, to be #included inside a
 // C++ array initialiser. Fails when the file does not have the expected size, so that a
 // built-in table can never be silently short or long; "any" takes a file of any size but

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "fontconv/cp437_font.h"
 
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "fontconv/vga_glyphs.h"
 
 namespace fontconv {
 
@@ -27,6 +29,10 @@ Cp437Font cp437_font(const PsfFont& font) {
     for (int row = 0; row < glyph_height; ++row)
       out.table[static_cast<std::size_t>(c * glyph_height + row)] = glyph[row];
   }
+  for (const VgaGlyph& vga : vga_glyphs())
+    for (int row = 0; row < glyph_height; ++row)
+      out.table[static_cast<std::size_t>(vga.byte * glyph_height + row)] =
+          vga.rows[static_cast<std::size_t>(row)];
   return out;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A console font as the VGA's character generator holds it: 256 glyphs of 8 x 16 pixels in
 // code page 437 order, 16 bytes each, top row first, the leftmost pixel in bit 7.
 #pragma once
@@ -21,7 +22,8 @@ struct Cp437Font {
 };
 
 // Each byte of code page 437 takes the glyph that the font's Unicode table gives for the
-// byte's character (cp437::to_unicode). A font of another size, or one that lacks a
+// byte's character (cp437::to_unicode), but for the few where the VGA's own glyph is known to
+// differ (vga_glyphs.h), which take the VGA's. A font of another size, or one that lacks a
 // character, is refused with every missing byte named.
 Cp437Font cp437_font(const PsfFont& font);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fontconv: converts a Linux console font into the character generator the window draws
 // with: 256 glyphs of 8 x 16 pixels in code page 437 order, 4,096 bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a Linux console font: PSF version 1 or 2, with the Unicode table that says which
 // characters each glyph draws.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // live_play [SECONDS] [--fade-at S]
 //
 // Plays the built-in tune live through the program's own routines (startdatunes, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Command-line options shared by render_wav and live_play.
 #pragma once
 

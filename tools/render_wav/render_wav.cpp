@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]
 //            [--chip-stream FILE]
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A canonical WAV file: 16-bit signed little-endian PCM, interleaved channels.
 #pragma once
 

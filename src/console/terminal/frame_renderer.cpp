@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/terminal/frame_renderer.h"
 
 #include <array>
@@ -52,6 +53,7 @@ void FrameRenderer::invalidate() {
   front_.fill(Look{});
   sgr_ = Sgr{};
   out_x_ = out_y_ = 0;
+  after_full_row_ = false;
   cursor_state_ = -1;
   cleared_ = false;
 }
@@ -153,6 +155,11 @@ bool FrameRenderer::erase_to_blank(const Machine& m, std::string& out) {
   }
   append_sgr(sent, out);
   out += "\x1b[2J";
+  // ANSI.SYS and CTerm take the cursor home with the erase, VT terminals leave it.
+  if (either_wrap_) {
+    out_x_ = out_y_ = 0;
+    after_full_row_ = false;
+  }
   // The erased cells show their blanks; the rest are unknown now, so the frame writes them.
   for (int i = 0; i < screen_columns * screen_rows; ++i) {
     const Look want = look_of(m.video[i]);
@@ -176,19 +183,57 @@ std::string FrameRenderer::along_row(int from, int x, int y) const {
 }
 
 // From where the terminal writes next to (x, y), the shortest way: an absolute position,
-// along the row, or to the start of the next row (CR LF) and along that one.
-void FrameRenderer::move_to(int x, int y, std::string& out) {
+// along the row, or to the start of the next row (CR LF) and along that one. After a full
+// row, a terminal that wraps at once stands on the next row and one that waits stands on
+// this one: only a glyph at the start of the next row, or an absolute position, serves both.
+void FrameRenderer::move_to(int x, int y, std::string& out, bool glyph_next) {
   if (out_x_ == x && out_y_ == y) return;
+  if (after_full_row_ && glyph_next && x == 1 && y == out_y_ + 1) return;
   std::string best = position(x, y);
   if (out_y_ == y && out_x_ != 0 && out_x_ < x) {
     if (std::string a = along_row(out_x_, x, y); a.size() < best.size()) best = std::move(a);
   }
-  if (out_y_ != 0 && y == out_y_ + 1) {
+  if (out_y_ != 0 && y == out_y_ + 1 && (out_x_ != 0 || !either_wrap_)) {
     std::string down = "\r\n";
     if (x > 1) down += along_row(1, x, y);
     if (down.size() < best.size()) best = std::move(down);
   }
   out += best;
+  after_full_row_ = false;
+}
+
+void FrameRenderer::append_sgr_for(const Look& want, std::string& out) {
+  Look sent = want;
+  if (cp437::is_blank(want.ch) && sgr_.known) {
+    // Whatever text colour is current serves a blank: no SGR just for it.
+    sent.fg = sgr_.fg;
+    sent.blink = sgr_.blink;
+  }
+  append_sgr(sent, out);
+}
+
+void FrameRenderer::draw_bottom_right(const Machine& m, const Look& want, std::string& out) {
+  constexpr int x = screen_columns, y = screen_rows;
+  if (cp437::is_blank(want.ch)) {
+    move_to(x, y, out, false);
+    append_sgr_for(want, out);
+    out += "\x1b[K";  // EL: erased in the current background
+  } else {
+    // The glyph is written in the column to its left, then pushed into place by a blank
+    // inserted before it (ICH), and the left cell is written again.
+    const int left = cell_index(x - 1, y);
+    const Look beside = look_of(m.video[left]);
+    move_to(x - 1, y, out, false);
+    append_sgr_for(want, out);
+    append_glyph(want.ch, out);
+    out += "\x1b[D\x1b[@";
+    append_sgr_for(beside, out);
+    append_glyph(beside.ch, out);
+    front_[left] = beside;
+  }
+  front_[cell_index(x, y)] = want;
+  out_x_ = x;
+  out_y_ = y;
 }
 
 void FrameRenderer::render(const Machine& m, std::string& out) {
@@ -206,26 +251,26 @@ void FrameRenderer::render(const Machine& m, std::string& out) {
       const int i = cell_index(x, y);
       const Look want = look_of(m.video[i]);
       if (looks_alike(front_[i], want)) continue;
-      move_to(x, y, out);
-      Look sent = want;
-      if (cp437::is_blank(want.ch) && sgr_.known) {
-        // Whatever text colour is current serves a blank: no SGR just for it.
-        sent.fg = sgr_.fg;
-        sent.blink = sgr_.blink;
+      if (either_wrap_ && x == screen_columns && y == screen_rows) {
+        draw_bottom_right(m, want, out);
+        continue;
       }
-      append_sgr(sent, out);
+      move_to(x, y, out, true);
+      append_sgr_for(want, out);
       append_glyph(want.ch, out);
       front_[i] = want;
       // After the last column the terminal's cursor waits to wrap (or, in a wider terminal,
-      // stands beyond the screen): only a position or CR LF leaves from there.
+      // stands beyond the screen), or it has wrapped already: only a position leaves from
+      // there, or CR LF where the wrap waits.
       out_x_ = (x < screen_columns) ? x + 1 : 0;
       out_y_ = y;
+      after_full_row_ = either_wrap_ && x == screen_columns;
     }
   }
   const bool show = m.cursor_type != CursorType::hidden;
   if (show) {
     const int x = m.window.left + m.cursor_x - 1, y = m.window.top + m.cursor_y - 1;
-    move_to(x, y, out);
+    move_to(x, y, out, false);
     out_x_ = x;
     out_y_ = y;
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the machine's screen into terminal output: a front buffer of what the terminal
 // shows, diffed against the screen at every present, so that only cells the terminal would
 // show differently are sent (colours compared as the terminal rounds them), and an escape
@@ -36,6 +37,15 @@ class FrameRenderer {
     invalidate();
   }
   bool terminal_palette() const { return terminal_palette_; }
+  // A board's terminal: exactly 80 columns, and it may wrap the moment the last column is
+  // written (CTerm, ANSI.SYS) or only at the next character (VT terminals). The frames are
+  // drawn so that both show the same screen: no CR LF after a full row, no glyph written into
+  // the bottom-right cell (which would scroll the first kind), and no reliance on where an
+  // erase of the screen leaves the cursor.
+  void set_either_wrap(bool on) {
+    either_wrap_ = on;
+    invalidate();
+  }
   // Appends to `out` the bytes that make the terminal show `m`.
   void render(const Machine& m, std::string& out);
 
@@ -67,7 +77,14 @@ class FrameRenderer {
   // cell, and no traces are left of glyphs the terminal drew wider than their cells.
   bool erase_to_blank(const Machine& m, std::string& out);
   std::string along_row(int from, int x, int y) const;
-  void move_to(int x, int y, std::string& out);
+  // `glyph_next`: a glyph is written right after the move, so that a row's wrap may take the
+  // terminal there.
+  void move_to(int x, int y, std::string& out, bool glyph_next);
+  // Draws `want` in the bottom-right cell without writing there: a blank by erasing to the end
+  // of the row, a glyph by inserting it from the cell to its left.
+  void draw_bottom_right(const Machine& m, const Look& want, std::string& out);
+  // Sends the SGR that shows `want`; a blank takes whatever text colour is current.
+  void append_sgr_for(const Look& want, std::string& out);
   // This frame's terminal colour of each text colour; on the terminal's palette, the OSC 4
   // for the entries whose colour changed.
   void update_colours(const Machine& m, std::string& out);
@@ -88,6 +105,10 @@ class FrameRenderer {
   // column of row out_y_.
   int out_x_{0};
   int out_y_{0};
+  // Either way of wrapping: the last glyph went into the last column of row out_y_ (not the
+  // bottom row), so the next glyph written lands at the start of the next row in both.
+  bool after_full_row_{false};
+  bool either_wrap_{false};
   int cursor_state_{-1};  // the CursorType last sent; -1: unknown
   bool cleared_{false};
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/terminal/keydecode.h"
 
 #include <algorithm>
@@ -6,19 +7,18 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
+#include "console/pc_keys.h"
+#include "console/utf8_char.h"
 
 namespace keys {
 namespace {
 
+using pc_keys::Key;
+
 constexpr unsigned char esc = 0x1B;
 
-constexpr std::uint16_t bios(unsigned scan, unsigned character) {
-  return static_cast<std::uint16_t>((scan & 0xFF) << 8 | (character & 0xFF));
-}
-
-constexpr std::uint16_t escape_code = bios(0x01, esc);
-constexpr std::uint16_t backspace_code = bios(0x0E, 0x08);
+constexpr std::uint16_t escape_code = pc_keys::key(Key::escape).plain;
+constexpr std::uint16_t backspace_code = pc_keys::key(Key::backspace).plain;
 
 constexpr Decoded key(std::size_t length, std::uint16_t code) {
   return {Decode::key, length, code};
@@ -30,78 +30,25 @@ constexpr Decoded need_more() {
   return {Decode::need_more, 0, 0};
 }
 
-// ---- Text keys ------------------------------------------------------------------------------
-
-// The US keyboard, row by row: a run of keys with consecutive scan codes, what each types
-// alone and what it types with Shift. Both characters carry the key's scan code.
-struct KeyRun {
-  std::uint8_t first_scan{0};
-  std::string_view plain;
-  std::string_view shifted;
-};
-constexpr std::array<KeyRun, 5> us_keyboard{{
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {0x39, " ", " "},
-}};
-
-// Scan code of every byte the keyboard types (0 for the bytes it does not).
-constexpr std::array<std::uint8_t, 128> scan_of = [] {
-  std::array<std::uint8_t, 128> table{};
-  for (const KeyRun& run : us_keyboard) {
-    for (std::size_t i = 0; i < run.plain.size(); ++i) {
-      const auto scan = static_cast<std::uint8_t>(run.first_scan + i);
-      table[static_cast<unsigned char>(run.plain[i])] = scan;
-      table[static_cast<unsigned char>(run.shifted[i])] = scan;
-    }
-  }
-  return table;
-}();
-
-constexpr bool every_printable_has_a_key() {
-  for (unsigned c = 0x20; c < 0x7F; ++c) {
-    if (scan_of[c] == 0) return false;
-  }
-  return true;
-}
-static_assert(every_printable_has_a_key(), "the keyboard table misses a printable character");
-
-// Control bytes as the PC keyboard makes them. Ctrl-letters keep the letter's key; a few
-// bytes are keys of their own; the rest are Ctrl with 2, \, ], 6 and -.
-constexpr std::array<std::uint16_t, 32> control_codes = [] {
-  std::array<std::uint16_t, 32> table{};
-  for (unsigned c = 0x01; c <= 0x1A; ++c) table[c] = bios(scan_of['a' + c - 1], c);
-  table[0x08] = backspace_code;
-  table[0x09] = bios(0x0F, 0x09);  // Tab
-  table[0x0A] = bios(0x1C, 0x0A);  // Ctrl-Enter
-  table[0x0D] = bios(0x1C, 0x0D);  // Enter
-  table[0x1B] = escape_code;
-  constexpr std::array<std::pair<unsigned, char>, 5> ctrl_symbols{
-      {{0x00, '2'}, {0x1C, '\\'}, {0x1D, ']'}, {0x1E, '6'}, {0x1F, '-'}}};
-  for (auto [byte, key_char] : ctrl_symbols) table[byte] = bios(scan_of[key_char], byte);
-  return table;
-}();
-
 constexpr bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-// Alt with a key of the main block: the key's scan code and no character, except the number
-// row, whose Alt codes are 0x78 (Alt-1) to 0x83 (Alt-=), and the space bar, which has none
-// (the PC types a blank). Enter, Backspace and Tab have Alt codes of their own. 0: no code.
-constexpr std::array<std::uint16_t, 128> alt_codes = [] {
-  std::array<std::uint16_t, 128> table{};
-  for (unsigned c = 0x21; c < 0x7F; ++c) {
-    const unsigned scan = scan_of[c];
-    table[c] = bios(scan >= 0x02 && scan <= 0x0D ? scan + 0x76 : scan, 0);
+// ESC and a byte: the code of Alt with the key that sends it, 0 where the PC has none.
+// Terminals send DEL or BS for Backspace.
+std::uint16_t alt_code(unsigned char c) {
+  switch (c) {
+    case '\r':
+      return pc_keys::key(Key::enter).alt;
+    case '\b':
+    case 0x7F:
+      return pc_keys::key(Key::backspace).alt;
+    case '\t':
+      return pc_keys::key(Key::tab).alt;
+    default:
+      return pc_keys::alt_code_of_ascii(c);
   }
-  table['\r'] = bios(0x1C, 0);
-  table['\b'] = table[0x7F] = bios(0x0E, 0);
-  table['\t'] = bios(0xA5, 0);
-  return table;
-}();
+}
 
 // The bytes a terminal sends after ESC for a key pressed with Alt (Meta).
 constexpr bool takes_alt(unsigned char c) {
@@ -109,47 +56,30 @@ constexpr bool takes_alt(unsigned char c) {
 }
 
 // ESC and such a byte: the key with Alt, or a drop where the PC has no code for it.
-constexpr Decoded alt_key(unsigned char c) {
-  return alt_codes[c] != 0 ? key(2, alt_codes[c]) : drop(2);
+Decoded alt_key(unsigned char c) {
+  const std::uint16_t code = alt_code(c);
+  return code != 0 ? key(2, code) : drop(2);
 }
 
 // ---- Extended keys --------------------------------------------------------------------------
 
-// An extended key: its code alone and with Shift, Ctrl or Alt (0: the PC has no code for it).
-struct Extended {
-  std::uint16_t plain{0};
-  std::uint16_t shift{0};
-  std::uint16_t ctrl{0};
-  std::uint16_t alt{0};
-};
-// The cursor and editing keys: Shift adds nothing the PC codes could show.
-constexpr Extended editing_key(std::uint16_t plain, std::uint16_t ctrl, std::uint16_t alt) {
-  return {plain, plain, ctrl, alt};
-}
-constexpr Extended up = editing_key(0x4800, 0x8D00, 0x9800),
-                   down = editing_key(0x5000, 0x9100, 0xA000),
-                   right = editing_key(0x4D00, 0x7400, 0x9D00),
-                   left = editing_key(0x4B00, 0x7300, 0x9B00),
-                   home = editing_key(0x4700, 0x7700, 0x9700),
-                   end = editing_key(0x4F00, 0x7500, 0x9F00),
-                   page_up = editing_key(0x4900, 0x8400, 0x9900),
-                   page_down = editing_key(0x5100, 0x7600, 0xA100),
-                   insert = editing_key(0x5200, 0x9200, 0xA200),
-                   del = editing_key(0x5300, 0x9300, 0xA300);
-// Shift+Tab.
-constexpr Extended back_tab{0x0F00, 0x0F00, 0, 0};
-// F1 to F10 have consecutive scan codes, in four blocks (alone, Shift, Ctrl, Alt); F11 and F12
-// came later, with the 101-key keyboard, and have theirs in pairs.
-constexpr std::array<Extended, 12> function_keys = [] {
-  std::array<Extended, 12> table{};
-  for (unsigned n = 0; n < 10; ++n)
-    table[n] = {bios(0x3B + n, 0), bios(0x54 + n, 0), bios(0x5E + n, 0), bios(0x68 + n, 0)};
-  for (unsigned n = 0; n < 2; ++n)
-    table[10 + n] = {bios(0x85 + n, 0), bios(0x87 + n, 0), bios(0x89 + n, 0), bios(0x8B + n, 0)};
-  return table;
-}();
+// An extended key: its codes alone and with Shift, Ctrl or Alt (0: the PC has none).
+using Extended = pc_keys::PcKey;
+constexpr const Extended& up = pc_keys::key(Key::up);
+constexpr const Extended& down = pc_keys::key(Key::down);
+constexpr const Extended& right = pc_keys::key(Key::right);
+constexpr const Extended& left = pc_keys::key(Key::left);
+constexpr const Extended& home = pc_keys::key(Key::home);
+constexpr const Extended& end = pc_keys::key(Key::end);
+constexpr const Extended& page_up = pc_keys::key(Key::page_up);
+constexpr const Extended& page_down = pc_keys::key(Key::page_down);
+constexpr const Extended& insert = pc_keys::key(Key::insert);
+constexpr const Extended& del = pc_keys::key(Key::del);
+// Shift+Tab, which terminals send as a key of its own.
+constexpr Extended back_tab{Key::tab, "Shift+Tab", pc_keys::Kind::own, pc_keys::key(Key::tab).shift,
+                            pc_keys::key(Key::tab).shift};
 constexpr const Extended& f(int n) {
-  return function_keys[n - 1];
+  return pc_keys::function_key(n);
 }
 
 // Keys named by the final letter of a CSI or SS3 sequence.
@@ -332,54 +262,13 @@ Decoded decode_sequence(std::span<const unsigned char> in, bool final) {
 
 // ---- UTF-8 text -----------------------------------------------------------------------------
 
-// The UTF-8 character at the start of the input: key, its length and code point `u`; or
-// need_more; or drop, the bytes to discard (malformed, or cut short when nothing more is
-// coming).
-struct Utf8 {
-  Decode result{Decode::key};
-  std::size_t length{0};
-  char32_t u{0};
-};
-
-Utf8 parse_utf8(std::span<const unsigned char> in, bool final) {
-  const unsigned char lead = in[0];
-  Utf8 c{};
-  // The range the second byte must lie in rules out overlong forms, surrogates and code
-  // points beyond U+10FFFF; every later byte is a plain continuation byte.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    c.length = 2;
-    c.u = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    c.length = 3;
-    c.u = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    c.length = 4;
-    c.u = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Decode::drop, 1};
-  }
-  for (std::size_t i = 1; i < c.length; ++i) {
-    if (i == in.size()) return final ? Utf8{Decode::drop, i} : Utf8{Decode::need_more};
-    if (in[i] < low || in[i] > high) return {Decode::drop, 1};
-    low = 0x80;
-    high = 0xBF;
-    c.u = c.u << 6 | (in[i] & 0x3F);
-  }
-  return c;
-}
-
+// A character beyond ASCII: its code page 437 form, or a drop where it has none.
 Decoded decode_utf8(std::span<const unsigned char> in, bool final) {
-  const Utf8 c = parse_utf8(in, final);
-  if (c.result == Decode::need_more) return need_more();
-  if (c.result == Decode::drop) return drop(c.length);
-  const auto ch = cp437::from_unicode(c.u);
-  return ch ? key(c.length, bios(0, *ch)) : drop(c.length);
+  const utf8::Char c = utf8::read_char(in, final);
+  if (c.result == utf8::Read::need_more) return need_more();
+  if (c.result == utf8::Read::malformed) return drop(c.length);
+  const auto code = pc_keys::code_of_character(c.u);
+  return code ? key(c.length, *code) : drop(c.length);
 }
 
 // ---- Alt ------------------------------------------------------------------------------------
@@ -388,9 +277,9 @@ Decoded decode_utf8(std::span<const unsigned char> in, bool final) {
 // whole. ESC before malformed input is the Escape key; the next call drops the rest.
 Decoded alt_non_ascii(std::span<const unsigned char> in, bool utf8, bool final) {
   if (!utf8) return drop(2);
-  const Utf8 c = parse_utf8(in.subspan(1), final);
-  if (c.result == Decode::need_more) return need_more();
-  if (c.result == Decode::key) return drop(1 + c.length);
+  const utf8::Char c = utf8::read_char(in.subspan(1), final);
+  if (c.result == utf8::Read::need_more) return need_more();
+  if (c.result == utf8::Read::character) return drop(1 + c.length);
   return key(1, escape_code);
 }
 
@@ -406,14 +295,19 @@ Decoded decode_escape(std::span<const unsigned char> in, bool utf8, bool final) 
 
 }  // namespace
 
-Decoded decode(std::span<const unsigned char> input, bool utf8, bool final) {
+Decoded decode(std::span<const unsigned char> input, bool utf8, bool final, bool doorway) {
   if (input.empty()) return need_more();
   const unsigned char b = input[0];
+  if (doorway && b == 0x00) {
+    if (input.size() == 1) return final ? key(1, pc_keys::code_of_control(0x00)) : need_more();
+    // NUL NUL names no key: the PC's scan codes start at 1.
+    return input[1] ? key(2, pc_keys::bios(input[1], 0)) : drop(2);
+  }
   if (b == esc) return decode_escape(input, utf8, final);
-  if (b < 0x20) return key(1, control_codes[b]);
+  if (b < 0x20) return key(1, pc_keys::code_of_control(b));
   if (b == 0x7F) return key(1, backspace_code);
-  if (b < 0x80) return key(1, bios(scan_of[b], b));
-  if (!utf8) return key(1, bios(0, b));
+  if (b < 0x80) return key(1, pc_keys::code_of_ascii(b));
+  if (!utf8) return key(1, pc_keys::bios(0, b));
   return decode_utf8(input, final);
 }
 

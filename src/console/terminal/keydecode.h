@@ -1,6 +1,8 @@
-// Terminal input bytes -> PC BIOS key codes (scan code << 8 | character, as int 16h function 0
-// returns them, US layout). A pure function over bytes, so the terminal backend only buffers
-// input, calls decode, and queues what it answers.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Terminal input bytes -> PC BIOS key codes (scan code << 8 | character, as the keyboard
+// buffers them and int 16h function 10h returns them, US layout; console/pc_keys.h has them
+// all). A pure function over bytes, so the terminal backend only buffers input, calls decode,
+// and queues what it answers. The cursor and editing keys are the grey ones (Up 0x48E0).
 //
 // Key codes are never raw bytes: printable text carries its key's scan code, code page 437
 // characters beyond ASCII carry scan code 0, extended keys carry character 0. No input ever
@@ -37,7 +39,12 @@ constexpr std::size_t max_sequence_bytes = 64;
 //
 // ESC and a key within the escape timeout is that key with Alt, as terminals send Meta: it
 // takes the PC's Alt code, or is dropped where the PC has none. Either way a key typed with
-// Alt never arrives as text.
-Decoded decode(std::span<const unsigned char> input, bool utf8, bool final);
+// Alt never arrives as text, but for the space bar, which types a blank with Alt too.
+//
+// `doorway`: the terminal is in doorway mode, as a board's terminal can be, and sends the
+// PC's own scan code after a NUL for a key that has no character (NUL 0x4B is Left): the
+// two bytes are that key's BIOS code. A NUL with nothing after it, once nothing more is
+// coming, is Ctrl-2 as without the mode.
+Decoded decode(std::span<const unsigned char> input, bool utf8, bool final, bool doorway = false);
 
 }  // namespace keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the terminal takes palette changes (OSC 4), asked of the terminal itself: the
 // fade can then move the terminal's palette, as the VGA moves its DAC, instead of sending
 // every coloured cell again at every step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The telnet framing of a board's connection (RFC 854), as the door sees it once the board
 // has negotiated the session: commands and option subnegotiations are stripped from what
 // the caller sends, and never answered; Enter arrives as CR NUL or CR LF and becomes one CR;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal as the program's screen and keyboard.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 
-#include "console/run_end.h"
+#include "console/open_console.h"
 #include "console/terminal/terminal_colour.h"
 
 // What the command line decided about the terminal; what is left unset is found out from
@@ -17,35 +18,36 @@ struct TerminalChoice {
   std::optional<bool> palette{};
 };
 
-// Takes over the controlling terminal for the rest of the run and makes it the active
-// console: raw mode, the screen drawn from the top-left corner, keys decoded into BIOS
-// codes. Every end of the process gives the terminal back as it found it, with the last
-// screen left visible and the shell prompt on a fresh line below it; Ctrl-C, SIGTERM and
-// SIGHUP end the run with 128 + the signal's number, Ctrl-Z suspends it. When standard input
-// or output is not a terminal, or the terminal cannot show the screen (TERM=dumb, no cursor
-// addressing), prints one line on stderr and exits with status 1 before it touches anything.
-void open_terminal_console(const TerminalChoice& choice = {});
+// Takes over the controlling terminal for the run and makes it the active console: raw mode,
+// the screen drawn from the top-left corner, keys decoded into BIOS codes. Giving it back
+// leaves the last screen visible and the shell prompt on a fresh line below it. Ctrl-C,
+// SIGTERM and SIGHUP end the run (RunEnded, 128 + the signal's number), Ctrl-Z suspends it.
+// When standard input or output is not a terminal, or the terminal cannot show the screen
+// (TERM=dumb, no cursor addressing), prints one line on stderr and throws a refusal with
+// status 1 before it touches anything.
+std::unique_ptr<OpenConsole> open_terminal_console(const TerminalChoice& choice = {});
 
 // A bulletin board's caller, connected to the door: a socket the board left open (telnet),
 // or standard input and output.
 struct DoorConnection {
   int in_fd{0};
   int out_fd{1};
-  bool telnet{false};  // telnet framing: commands stripped, 0xFF doubled
+  bool telnet{false};       // telnet framing: commands stripped, 0xFF doubled
+  int line_bytes_per_s{0};  // how fast the caller's line is, as the board says; 0: unknown
 };
 
-// Makes the caller's connection the active console for the rest of the run, as
-// open_terminal_console does the terminal, but with no terminal to ask: the screen is always
+// Makes the caller's connection the active console for the run, as open_terminal_console
+// does the terminal, but with no terminal to ask: the screen is always
 // 80 x 25, and unless `choice` says otherwise glyphs go as raw code page 437 and colours as
 // BBS terminals take them (ColourMode::bbs16). Standard input and output that are a tty are
 // taken as the terminal is. Standard error stays closed to the program until it ends: it may
 // be the caller's socket.
-void open_door_console(const DoorConnection& connection, const TerminalChoice& choice = {});
-
-// Ends the run as a hang-up does once `run_ms` have passed since the console opened, or
-// once no key has come for `idle_ms`; nothing: no such limit.
-void limit_run(std::optional<std::int64_t> run_ms, std::optional<std::int64_t> idle_ms);
-
-// How the run is ending (RunEnd::done while nothing from outside has ended it), and for
-// RunEnd::signal the signal.
-RunEnd run_end(int& signal);
+//
+// `ask_ansi`: first ask the caller's terminal where its cursor is, as only an ANSI terminal
+// answers (keys typed meanwhile are kept). One that does not answer within a short time gets
+// nothing: the connection is left as it was found, standard error is the board's again
+// (unless it is the caller's connection), and nothing is returned, so that the caller can be
+// turned away.
+std::unique_ptr<OpenConsole> open_door_console(const DoorConnection& connection,
+                                               const TerminalChoice& choice = {},
+                                               bool ask_ansi = false);

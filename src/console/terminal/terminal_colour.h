@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours as a terminal takes them: 24-bit where it can, else the nearest of xterm's 256,
 // else the nearest of the 16 SGR colours, or those 16 as bulletin-board terminals take them.
 #pragma once

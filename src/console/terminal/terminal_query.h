@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Asking the terminal a question at start-up: the request goes out on its output, and the
 // reply comes back on the keyboard's input, mixed with whatever the user types meanwhile.
 #pragma once

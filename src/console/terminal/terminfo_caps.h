@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminfo database says of a terminal type: only what decides whether the screen
 // can be shown and in how many colours. Read through the ncurses terminfo library alone;
 // the screen itself is drawn with our own escape sequences.

@@ -1,18 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/terminal/transport.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 namespace {
 
 constexpr std::size_t read_chunk = 512;
+// A door socket's send buffer, as asked of the kernel (which doubles it for its own
+// accounting): a few frames' worth, enough to keep a fast line busy.
+constexpr int connection_send_buffer_bytes = 4096;
 
 // What a failed read or write means: the other end has gone, or try again later.
 IoStatus status_of_error(int error) {
@@ -41,7 +48,23 @@ int make_non_blocking(int fd) {
   return flags;
 }
 
+bool is_tcp(int fd) {
+  int protocol = 0;
+  socklen_t size = sizeof protocol;
+  return getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 && protocol == IPPROTO_TCP;
+}
+
+// What the kernel holds of `request`'s kind for `fd` (0 where it cannot tell).
+std::size_t queued_in_kernel(int fd, unsigned long request) {
+  int bytes = 0;
+  return ioctl(fd, request, &bytes) == 0 && bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
 }  // namespace
+
+std::size_t Transport::unsent_bytes() const {
+  return queued_.size() + on_the_way_bytes();
+}
 
 IoStatus Transport::send_queued(int fd, bool socket) {
   while (!queued_.empty()) {
@@ -123,10 +146,16 @@ IoStatus TtyTransport::flush() {
   for (;;) {
     const IoStatus s = send_queued(out_fd_, false);
     if (s != IoStatus::ok || queued_.empty()) return s;
-    // The terminal takes no more for now (a non-blocking descriptor): wait until it does.
-    pollfd p{out_fd_, POLLOUT, 0};
-    if (poll(&p, 1, -1) < 0 && errno == EINTR) return IoStatus::interrupted;
+    // The terminal takes no more for now (a non-blocking descriptor): wait until it does,
+    // or until a signal comes.
+    pollfd p[2] = {{out_fd_, POLLOUT, 0}, {interrupt_fd_, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0 && errno == EINTR) return IoStatus::interrupted;
+    if (p[1].revents & POLLIN) return IoStatus::interrupted;
   }
+}
+
+std::size_t TtyTransport::on_the_way_bytes() const {
+  return queued_in_kernel(out_fd_, TIOCOUTQ);
 }
 
 std::optional<TerminalSize> TtyTransport::size() const {
@@ -139,6 +168,17 @@ std::optional<TerminalSize> TtyTransport::size() const {
 
 bool ConnectionTransport::open() {
   socket_ = is_socket(out_fd_);
+  tcp_ = socket_ && is_tcp(out_fd_);
+  // A local socket's peer is the one who reads: its queue shows him as he is already.
+  if (tcp_ && saved_send_buffer_ < 0) {
+    int size = 0;
+    socklen_t length = sizeof size;
+    if (getsockopt(out_fd_, SOL_SOCKET, SO_SNDBUF, &size, &length) == 0) {
+      saved_send_buffer_ = size / 2;  // the kernel reports twice what was asked of it
+      setsockopt(out_fd_, SOL_SOCKET, SO_SNDBUF, &connection_send_buffer_bytes,
+                 sizeof connection_send_buffer_bytes);
+    }
+  }
   if (saved_in_flags_ < 0) saved_in_flags_ = make_non_blocking(in_fd_);
   if (saved_out_flags_ < 0 && out_fd_ != in_fd_) saved_out_flags_ = make_non_blocking(out_fd_);
   closed_ = false;
@@ -151,6 +191,21 @@ void ConnectionTransport::close() {
   if (saved_in_flags_ >= 0) fcntl(in_fd_, F_SETFL, saved_in_flags_);
   if (saved_out_flags_ >= 0) fcntl(out_fd_, F_SETFL, saved_out_flags_);
   saved_in_flags_ = saved_out_flags_ = -1;
+  if (saved_send_buffer_ >= 0)
+    setsockopt(out_fd_, SOL_SOCKET, SO_SNDBUF, &saved_send_buffer_, sizeof saved_send_buffer_);
+  saved_send_buffer_ = -1;
+}
+
+std::size_t ConnectionTransport::on_the_way_bytes() const {
+  return std::max(queued_in_kernel_now(), on_the_line(Clock::now()));
+}
+
+std::size_t ConnectionTransport::queued_in_kernel_now() const {
+  // On TCP, what has left the machine is what has been sent, acknowledged or not: a long
+  // round trip does not hold frames back. Elsewhere the bytes the peer has not read yet.
+  if (tcp_) return queued_in_kernel(out_fd_, SIOCOUTQNSD);
+  if (socket_) return queued_in_kernel(out_fd_, SIOCOUTQ);
+  return queued_in_kernel(out_fd_, FIONREAD);  // a pipe holds what the board has not read
 }
 
 IoStatus ConnectionTransport::read(std::string& out) {
@@ -176,10 +231,25 @@ IoStatus ConnectionTransport::write(std::string_view bytes) {
 }
 
 IoStatus ConnectionTransport::flush() {
-  for (;;) {
-    const IoStatus s = send_queued(out_fd_, socket_);
-    if (s != IoStatus::interrupted) return s;
+  const std::size_t before = queued_.size();
+  IoStatus s;
+  do {
+    s = send_queued(out_fd_, socket_);
+  } while (s == IoStatus::interrupted);
+  if (line_bytes_per_s_ > 0 && s == IoStatus::ok && queued_.size() < before) {
+    const Clock::time_point now = Clock::now();
+    line_backlog_bytes_ = static_cast<double>(on_the_line(now) + (before - queued_.size()));
+    line_since_ = now;
   }
+  return s;
+}
+
+std::size_t ConnectionTransport::on_the_line(Clock::time_point now) const {
+  if (line_bytes_per_s_ <= 0) return 0;
+  const double carried =
+      std::chrono::duration<double>(now - line_since_).count() * line_bytes_per_s_;
+  return line_backlog_bytes_ > carried ? static_cast<std::size_t>(line_backlog_bytes_ - carried)
+                                       : 0;
 }
 
 IoStatus ConnectionTransport::drain(int timeout_ms) {

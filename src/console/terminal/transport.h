@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal backend talks through: the bytes in and out, and what the other end is.
 // Two kinds: the controlling terminal (a tty, with its mode, its window size and job
 // control), and a connection that a bulletin board hands the program (a socket, or pipes on
@@ -6,6 +7,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -49,6 +51,17 @@ class Transport {
   // what the peer takes now.
   virtual IoStatus flush() = 0;
   bool output_pending() const { return !queued_.empty(); }
+  // Bytes handed over that have not reached the other end yet, as far as can be told: those
+  // kept here, and those the kernel still holds for it (a tty's output queue, a socket's
+  // unsent data, a pipe's contents), or, where the line's rate is known and says more, those
+  // the line cannot have carried yet. The show paces its frames by this.
+  std::size_t unsent_bytes() const;
+  // How many bytes a second the line to the other end carries, where that is known; 0 where
+  // it is not (the line is as fast as its queues say).
+  virtual int line_bytes_per_s() const { return 0; }
+  // A tty's write that waits for room gives up, answering `interrupted`, once `fd` is
+  // readable (the signal receiver's wake-up); -1: it waits until all is taken.
+  void interrupt_on(int fd) { interrupt_fd_ = fd; }
   // At the end of the run: sends what is kept until all is gone, the other end goes, or
   // `timeout_ms` has passed.
   virtual IoStatus drain(int timeout_ms) = 0;
@@ -68,7 +81,12 @@ class Transport {
   // without raising SIGPIPE.
   IoStatus send_queued(int fd, bool socket);
 
+  // What has left this process but not reached the other end: the part of unsent_bytes()
+  // that the kernel, or the line, holds.
+  virtual std::size_t on_the_way_bytes() const = 0;
+
   std::string queued_{};  // bytes for the other end that it has not taken yet
+  int interrupt_fd_{-1};
 };
 
 // The controlling terminal on two descriptors (stdin and stdout).
@@ -92,6 +110,8 @@ class TtyTransport final : public Transport {
   const termios* saved_mode() const override { return saved_ ? &saved_mode_ : nullptr; }
 
  private:
+  std::size_t on_the_way_bytes() const override;
+
   int in_fd_;
   int out_fd_;
   termios saved_mode_{};
@@ -108,12 +128,22 @@ enum class Framing {
 // A board's connection: one socket on both descriptors, or a pair of pipes.
 class ConnectionTransport final : public Transport {
  public:
-  ConnectionTransport(int in_fd, int out_fd, Framing framing)
-      : in_fd_(in_fd), out_fd_(out_fd), framing_(framing), filter_(framing == Framing::telnet) {}
+  // `line_bytes_per_s`: how fast the caller's line carries bytes, as the board tells (his
+  // connection's rate); 0: not known. Bytes the kernel has sent may still sit in buffers on
+  // the way (a modem's, the caller's own), where no queue of this machine shows them.
+  ConnectionTransport(int in_fd, int out_fd, Framing framing, int line_bytes_per_s = 0)
+      : in_fd_(in_fd),
+        out_fd_(out_fd),
+        framing_(framing),
+        filter_(framing == Framing::telnet),
+        line_bytes_per_s_(line_bytes_per_s) {}
 
-  // Makes both descriptors non-blocking, remembering their flags.
+  // Makes both descriptors non-blocking, remembering their flags. A TCP socket's send buffer
+  // is made small, so that what the caller has not taken yet waits where unsent_bytes() sees
+  // it rather than in a buffer the kernel would grow to megabytes.
   bool open() override;
-  // Restores the descriptors' flags, so the board gets them back as it gave them.
+  // Restores the descriptors' flags and the socket's send buffer, so the board gets them
+  // back as it gave them.
   void close() override;
   int input_fd() const override { return in_fd_; }
   int output_fd() const override { return out_fd_; }
@@ -123,13 +153,26 @@ class ConnectionTransport final : public Transport {
   IoStatus drain(int timeout_ms) override;
   std::optional<TerminalSize> size() const override { return std::nullopt; }
   bool is_terminal() const override { return false; }
+  int line_bytes_per_s() const override { return line_bytes_per_s_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  std::size_t on_the_way_bytes() const override;
+  // What the kernel still holds for the caller.
+  std::size_t queued_in_kernel_now() const;
+  // What the line has not carried yet of the bytes the kernel took, at its rate.
+  std::size_t on_the_line(Clock::time_point now) const;
+
   int in_fd_;
   int out_fd_;
   Framing framing_;
   telnet::InputFilter filter_;
   bool socket_{false};
+  bool tcp_{false};
+  int line_bytes_per_s_;
+  double line_backlog_bytes_{0};  // on the line at line_since_
+  Clock::time_point line_since_{};
+  int saved_send_buffer_{-1};  // the socket's send buffer as open() found it, in bytes
   int saved_in_flags_{-1};
   int saved_out_flags_{-1};
   bool closed_{false};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the terminal decodes UTF-8, asked of the terminal itself, for when the locale
 // does not say so (LANG=C on a minimal server, or over SSH without the locale).
 #pragma once

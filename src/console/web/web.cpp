@@ -1,34 +1,41 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/web/web.h"
 
-#include <cstdlib>
-
 #include "console/console.h"
 #include "console/web/web_backend.h"
 
 namespace {
 
-WebBackend* backend = nullptr;
+constexpr int no_session_status = 1;
 
-void give_back_page() {
-  if (backend) backend->give_back(console::machine());
-}
+class WebConsole final : public OpenConsole {
+ public:
+  explicit WebConsole(std::unique_ptr<web::Link> link)
+      : link_(std::move(link)), backend_(std::make_unique<WebBackend>(*link_)) {
+    console::attach(*backend_);
+  }
+
+  void limit(std::optional<std::int64_t>, std::optional<std::int64_t> idle_ms) override {
+    std::optional<std::int64_t> idle_us;
+    if (idle_ms) idle_us = *idle_ms * 1000;
+    backend_->set_idle_limit(idle_us);
+  }
+
+  void give_back(const RunEnded&) override {
+    backend_->give_back(console::machine());
+    console::detach();
+  }
+
+ private:
+  std::unique_ptr<web::Link> link_;
+  std::unique_ptr<WebBackend> backend_;
+};
 
 }  // namespace
 
-void open_web_console(web::Link& link, std::optional<std::int64_t> idle_ms) {
-  std::optional<std::int64_t> idle_us;
-  if (idle_ms) idle_us = *idle_ms * 1000;
-  // The backend lives as long as the process; its end closes the page's connection.
-  backend = new WebBackend(link, idle_us);
-  std::atexit(give_back_page);
-  console::attach(*backend);
-}
-
-void carry_tune_to_page(web::Outbox& tune) {
-  if (backend) backend->carry_tune(tune);
-}
-
-RunEnd web_run_end(int& signal) {
-  return WebBackend::run_end(signal);
+std::unique_ptr<OpenConsole> open_web_console(int fd, const web::UpgradeRequest& request) {
+  std::string why;
+  std::unique_ptr<web::Link> link = web::Link::accept(fd, request, why);
+  if (!link) throw refused(no_session_status);
+  return std::make_unique<WebConsole>(std::move(link));
 }

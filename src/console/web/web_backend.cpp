@@ -1,36 +1,42 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/web/web_backend.h"
 
-#include <csignal>
-#include <cstdlib>
+#include <algorithm>
 
 #include "console/machine.h"
 #include "console/retrace.h"
+#include "console/run_signals.h"
+#include "hsc/hscplayer.h"
 
 namespace {
-
-// How the run ended, for the sysop's log line written on the way out.
-RunEnd ended = RunEnd::done;
-int ending_signal = 0;
 
 // The WebSocket close codes the session ends with.
 constexpr std::uint16_t close_normal = 1000;
 constexpr std::uint16_t close_protocol_error = 1002;
+// Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
+constexpr std::int64_t longest_wait_us = 24LL * 3600 * 1'000'000;
 
 }  // namespace
 
-WebBackend::WebBackend(web::Link& link, std::optional<std::int64_t> idle_us)
-    : link_(link), idle_us_(idle_us) {}
-
-RunEnd WebBackend::run_end(int& signal) {
-  signal = ending_signal;
-  return ended;
+WebBackend::WebBackend(web::Link& link) : link_(link) {
+  run_signals::set_wake(&WebBackend::wake, this);
+  // The page plays the tune on a chip of its own, from the card's events.
+  hsc::listen_to_card(&tune_);
 }
 
-void WebBackend::end_run(RunEnd why, int signal) {
-  ended = why;
-  ending_signal = signal;
-  std::exit(128 + (why == RunEnd::signal ? signal : SIGHUP));
+WebBackend::~WebBackend() {
+  hsc::listen_to_card(nullptr);
+  run_signals::set_wake(nullptr, nullptr);
+}
+
+void WebBackend::wake(void* self) {
+  static_cast<WebBackend*>(self)->link_.wake();
+}
+
+void WebBackend::service_signals() {
+  // A session has no terminal of its own: only the signals that end the run matter.
+  run_signals::take();
+  if (const int sig = run_signals::ending()) throw ended_by_signal(sig);
 }
 
 std::int64_t WebBackend::now_us() {
@@ -39,22 +45,22 @@ std::int64_t WebBackend::now_us() {
       .count();
 }
 
-void WebBackend::carry_tune(web::Outbox& tune) {
-  tune_ = &tune;
-  link_.wake_on(tune.wake_fd());
-}
-
+// The show asks the player nothing while it waits, so the session runs the tune's due ticks
+// itself whenever it sends or waits: the page gets each tick's events as the tick falls due.
 bool WebBackend::send_tune() {
-  if (tune_ == nullptr || !greeted_) return true;
-  const std::vector<std::uint8_t> events = tune_->take();
-  if (events.empty()) return true;
-  return link_.send(web::chip_message(events));
+  tune_due_ = hsc::run_unheard_ticks();
+  if (gone_) return false;
+  if (!greeted_) return true;
+  const std::vector<std::uint8_t> events = tune_.take();
+  if (!events.empty() && !link_.send(web::chip_message(events))) gone_ = true;
+  return !gone_;
 }
 
 bool WebBackend::send_frame(const Machine& m) {
+  if (gone_) return false;
   if (!greeted_) {
     greeted_ = true;
-    if (!link_.send(web::hello_message())) return false;
+    if (!link_.send(web::hello_message())) return !(gone_ = true);
   }
   // The tune's events up to now go first: the page plays them by their own times.
   if (!send_tune()) return false;
@@ -62,17 +68,19 @@ bool WebBackend::send_frame(const Machine& m) {
   shown_generation_ = m.generation;
   const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
   const std::vector<std::uint8_t> message = web::frame_message(m, frame, shown_);
-  return message.empty() || link_.send(message);
+  if (!message.empty() && !link_.send(message)) gone_ = true;
+  return !gone_;
 }
 
 void WebBackend::present(const Machine& m) {
-  if (!send_frame(m)) end_run(RunEnd::hang_up);
+  service_signals();
+  if (!send_frame(m)) throw ended_by(RunEnd::hang_up);
 }
 
 void WebBackend::give_back(const Machine& m) {
-  if (ended != RunEnd::done) return;  // the page is gone, or the server ended the session
   // On the way out a page that has gone only means there is nothing left to show it.
   if (send_frame(m)) link_.close(close_normal);
+  gone_ = true;
 }
 
 void WebBackend::take(Machine& m, const std::vector<std::uint8_t>& message) {
@@ -80,9 +88,9 @@ void WebBackend::take(Machine& m, const std::vector<std::uint8_t>& message) {
   if (!in.ok) {
     // A page that speaks no protocol of ours is not one of our pages: its visitor is gone.
     link_.close(close_protocol_error);
-    end_run(RunEnd::hang_up);
+    gone_ = true;
+    throw ended_by(RunEnd::hang_up);
   }
-  if (in.keys.empty()) return;
   m.keys.insert(m.keys.end(), in.keys.begin(), in.keys.end());
   last_input_us_ = now_us();
 }
@@ -91,30 +99,31 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   present(m);
   std::int64_t until = deadline_us;
   if (idle_us_) until = std::min(until, last_input_us_ + *idle_us_);
-  const std::int64_t now = now_us();
-  // Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
-  const std::int64_t wait_us = std::clamp<std::int64_t>(until - now, 0, 24LL * 3600 * 1'000'000);
+  const std::int64_t wait_us = std::clamp<std::int64_t>(until - now_us(), 0, longest_wait_us);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us);
   std::vector<std::uint8_t> message;
-  int signal = 0;
   web::Link::Event event;
-  // The tune's events go out as they come, and the wait goes on.
-  while ((event = link_.wait(deadline, message, signal)) == web::Link::Event::wake) {
-    if (!send_tune()) end_run(RunEnd::hang_up);
+  // The wait also ends when the tune's next tick falls due, and goes on once its events are
+  // sent. A tick's events are the smallest batch there is (they all fall on one sample):
+  // the page plays them 100 ms after their time, so one wake-up a tick (every 55 ms) leaves
+  // nearly all of that to the network, where waiting for a second tick would spend 55 ms of
+  // it here. With no tune playing, nothing wakes.
+  while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_) : deadline, message)) ==
+             web::Link::Event::timeout &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (!send_tune()) throw ended_by(RunEnd::hang_up);
   }
   switch (event) {
     case web::Link::Event::message:
       take(m, message);
       break;
     case web::Link::Event::closed:
-      end_run(RunEnd::hang_up);
-    case web::Link::Event::signal:
-      // The server ends its sessions with SIGHUP, as a board hangs up on a node.
-      if (signal == SIGHUP) end_run(RunEnd::hang_up);
-      end_run(RunEnd::signal, signal);
-    case web::Link::Event::wake:
+      gone_ = true;
+      throw ended_by(RunEnd::hang_up);
+    case web::Link::Event::woken:
     case web::Link::Event::timeout:
       break;
   }
-  if (idle_us_ && now_us() - last_input_us_ >= *idle_us_) end_run(RunEnd::idle);
+  service_signals();
+  if (idle_us_ && now_us() - last_input_us_ >= *idle_us_) throw ended_by(RunEnd::idle);
 }

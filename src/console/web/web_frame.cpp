@@ -10,7 +10,7 @@ namespace {
 // inside a run, a new run's header 4.
 constexpr int merge_gap_cells = 2;
 constexpr int cell_count = screen_columns * screen_rows;
-constexpr std::size_t frame_header_bytes = 8;
+constexpr std::size_t frame_header_bytes = 6;
 
 void put_u16(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -78,13 +78,29 @@ std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records) {
 
 std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, Shown& shown) {
   const vga::CursorView cursor = cursor_shown(m);
+  // The DAC in runs of changed entries: an unchanged entry inside a run would cost more
+  // than a run's header.
   std::vector<std::uint8_t> dac;
-  int dac_entries = 0;
-  for (int i = 0; i < 256; ++i) {
-    const DacEntry& e = m.dac[static_cast<std::size_t>(i)];
-    if (shown.any && e == shown.dac[static_cast<std::size_t>(i)]) continue;
-    dac.insert(dac.end(), {static_cast<std::uint8_t>(i), e.red, e.green, e.blue});
-    ++dac_entries;
+  int dac_runs = 0;
+  for (int i = 0; i < 256;) {
+    auto changed = [&](int at) {
+      const auto k = static_cast<std::size_t>(at);
+      return !shown.any || m.dac[k] != shown.dac[k];
+    };
+    if (!changed(i)) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end < 256 && changed(end)) ++end;
+    dac.push_back(static_cast<std::uint8_t>(i));
+    dac.push_back(static_cast<std::uint8_t>(end - i - 1));
+    for (int j = i; j < end; ++j) {
+      const DacEntry& e = m.dac[static_cast<std::size_t>(j)];
+      dac.insert(dac.end(), {e.red, e.green, e.blue});
+    }
+    ++dac_runs;
+    i = end;
   }
   auto differs = [&](int i) {
     const auto at = static_cast<std::size_t>(i);
@@ -117,19 +133,31 @@ std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, S
     ++run_count;
     i = end;
   }
-  if (dac_entries == 0 && run_count == 0 && shown.any && same(cursor, shown.cursor)) return {};
+  const bool cursor_changed = !shown.any || !same(cursor, shown.cursor);
+  std::uint8_t parts = 0;
+  if (cursor_changed) parts |= frame_has_cursor;
+  if (dac_runs > 0) parts |= frame_has_dac;
+  if (run_count > 0) parts |= frame_has_cells;
+  if (parts == 0) return {};
 
   std::vector<std::uint8_t> out;
-  out.reserve(frame_header_bytes + 4 + dac.size() + runs.size());
+  out.reserve(frame_header_bytes + 8 + dac.size() + runs.size());
   out.push_back(static_cast<std::uint8_t>(SessionMessage::frame));
   put_u32(out, frame);
-  out.push_back(static_cast<std::uint8_t>(cursor.column));
-  out.push_back(static_cast<std::uint8_t>(cursor.row));
-  out.push_back(static_cast<std::uint8_t>(cursor.type));
-  put_u16(out, static_cast<unsigned>(dac_entries));
-  out.insert(out.end(), dac.begin(), dac.end());
-  put_u16(out, static_cast<unsigned>(run_count));
-  out.insert(out.end(), runs.begin(), runs.end());
+  out.push_back(parts);
+  if (parts & frame_has_cursor) {
+    out.push_back(static_cast<std::uint8_t>(cursor.column));
+    out.push_back(static_cast<std::uint8_t>(cursor.row));
+    out.push_back(static_cast<std::uint8_t>(cursor.type));
+  }
+  if (parts & frame_has_dac) {
+    out.push_back(static_cast<std::uint8_t>(dac_runs));
+    out.insert(out.end(), dac.begin(), dac.end());
+  }
+  if (parts & frame_has_cells) {
+    put_u16(out, static_cast<unsigned>(run_count));
+    out.insert(out.end(), runs.begin(), runs.end());
+  }
 
   shown.video = m.video;
   shown.dac = m.dac;
@@ -144,32 +172,45 @@ bool apply_frame_message(std::span<const std::uint8_t> message, Shown& shown) {
   if (r.u8() != static_cast<std::uint8_t>(SessionMessage::frame)) return false;
   Shown next = shown;
   next.frame = r.u32();
-  next.cursor.column = r.u8();
-  next.cursor.row = r.u8();
-  const std::uint8_t type = r.u8();
-  if (next.cursor.column < 1 || next.cursor.column > screen_columns || next.cursor.row < 1 ||
-      next.cursor.row > screen_rows || type > static_cast<std::uint8_t>(CursorType::normal))
-    return false;
-  next.cursor.type = static_cast<CursorType>(type);
-  const unsigned dac_entries = r.u16();
-  if (dac_entries > 256) return false;
-  for (unsigned i = 0; i < dac_entries && r.ok(); ++i) {
-    const std::uint8_t index = r.u8();
-    DacEntry e;
-    e.red = r.u8();
-    e.green = r.u8();
-    e.blue = r.u8();
-    if (e.red > 63 || e.green > 63 || e.blue > 63) return false;
-    next.dac[index] = e;
+  const std::uint8_t parts = r.u8();
+  if (parts == 0 || (parts & ~(frame_has_cursor | frame_has_dac | frame_has_cells))) return false;
+  if (parts & frame_has_cursor) {
+    next.cursor.column = r.u8();
+    next.cursor.row = r.u8();
+    const std::uint8_t type = r.u8();
+    if (next.cursor.column < 1 || next.cursor.column > screen_columns || next.cursor.row < 1 ||
+        next.cursor.row > screen_rows || type > static_cast<std::uint8_t>(CursorType::normal))
+      return false;
+    next.cursor.type = static_cast<CursorType>(type);
   }
-  const unsigned runs = r.u16();
-  for (unsigned i = 0; i < runs && r.ok(); ++i) {
-    const unsigned first = r.u16();
-    const unsigned count = r.u16();
-    if (count == 0 || first >= cell_count || count > cell_count - first) return false;
-    for (unsigned j = first; j < first + count; ++j) {
-      next.video[j].ch = r.u8();
-      next.video[j].attr = r.u8();
+  if (parts & frame_has_dac) {
+    const unsigned dac_runs = r.u8();
+    if (dac_runs == 0) return false;
+    for (unsigned i = 0; i < dac_runs && r.ok(); ++i) {
+      const unsigned first = r.u8();
+      const unsigned count = r.u8() + 1u;
+      if (first + count > 256) return false;
+      for (unsigned j = first; j < first + count; ++j) {
+        DacEntry e;
+        e.red = r.u8();
+        e.green = r.u8();
+        e.blue = r.u8();
+        if (e.red > 63 || e.green > 63 || e.blue > 63) return false;
+        next.dac[j] = e;
+      }
+    }
+  }
+  if (parts & frame_has_cells) {
+    const unsigned runs = r.u16();
+    if (runs == 0) return false;
+    for (unsigned i = 0; i < runs && r.ok(); ++i) {
+      const unsigned first = r.u16();
+      const unsigned count = r.u16();
+      if (count == 0 || first >= cell_count || count > cell_count - first) return false;
+      for (unsigned j = first; j < first + count; ++j) {
+        next.video[j].ch = r.u8();
+        next.video[j].attr = r.u8();
+      }
     }
   }
   if (!r.ok() || !r.at_end()) return false;

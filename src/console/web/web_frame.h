@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The session's messages to its page (web/PROTOCOL.md): the hello, each frame as what
-// changed on the Machine since the last one, and the FM chip's events. The page applies frames with
-// the same code, compiled for the browser, so that both ends read the format one way.
+// changed on the Machine since the last one, and the FM chip's events. The page applies
+// frames with the same code, compiled for the browser, so that both ends read the format one
+// way.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,11 @@ std::vector<std::uint8_t> hello_message();
 
 // The FM chip's events `records` (whole records of the card's event stream) as one message.
 std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records);
+
+// Which parts a frame holds, in its parts byte; a frame holds at least one.
+inline constexpr std::uint8_t frame_has_cursor = 0x01;
+inline constexpr std::uint8_t frame_has_dac = 0x02;
+inline constexpr std::uint8_t frame_has_cells = 0x04;
 
 // What the page shows: the screen as the last frame sent left it.
 struct Shown {

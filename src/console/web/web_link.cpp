@@ -3,14 +3,13 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
-#include <csignal>
 
 #include "console/web/web_protocol.h"
 
@@ -28,21 +27,11 @@ constexpr auto handshake_time = std::chrono::seconds(10);
 constexpr auto close_time = std::chrono::seconds(2);
 constexpr auto quiet_time = std::chrono::seconds(60);
 
-int open_signal_fd() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&set, sig);
-  return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
 }  // namespace
 
-Link::Link() : ws_(io_), signals_(io_), wake_(io_) {}
+Link::Link() : ws_(io_) {}
 
-Link::~Link() {
-  // The descriptor is its owner's to close.
-  if (wake_.is_open()) wake_.release();
-}
+Link::~Link() = default;
 
 std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::string& why) {
   std::unique_ptr<Link> link(new Link());
@@ -57,12 +46,6 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged_ms, sizeof unacknowledged_ms);
-  const int sfd = open_signal_fd();
-  if (sfd < 0) {
-    why = "no signal descriptor";
-    return nullptr;
-  }
-  link->signals_.assign(sfd);
 
   websocket::stream<boost::asio::ip::tcp::socket>& ws = link->ws_;
   ws.binary(true);
@@ -70,6 +53,9 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
   // The page's frames compress well: most of a frame is the same few cells and colours.
   websocket::permessage_deflate deflate;
   deflate.server_enable = true;
+  // A session's whole stream is some 30 KB: the most thorough compression costs nothing.
+  deflate.compLevel = 9;
+  deflate.memLevel = 9;
   ws.set_option(deflate);
   // A page whose network has gone says nothing: it is pinged when quiet, and one that does
   // not answer for a while has hung up.
@@ -89,7 +75,6 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
     why = ec.message();
     return nullptr;
   }
-  link->watch_signals();
   link->read_next();
   return link;
 }
@@ -112,32 +97,6 @@ void Link::read_next() {
       arrived_.emplace_back(p, p + data.size());
     }
     in_.consume(in_.size());
-  });
-}
-
-void Link::watch_signals() {
-  auto info = std::make_shared<signalfd_siginfo>();
-  signals_.async_read_some(boost::asio::buffer(info.get(), sizeof *info),
-                           [this, info](error_code ec, std::size_t n) {
-                             if (ec) return;
-                             if (n == sizeof *info)
-                               signalled_.push_back(static_cast<int>(info->ssi_signo));
-                             watch_signals();
-                           });
-}
-
-void Link::wake_on(int fd) {
-  if (fd < 0) return;
-  wake_.assign(fd);
-  watch_wake();
-}
-
-void Link::watch_wake() {
-  if (watching_wake_ || !wake_.is_open()) return;
-  watching_wake_ = true;
-  wake_.async_wait(boost::asio::posix::descriptor_base::wait_read, [this](error_code ec) {
-    watching_wake_ = false;
-    if (!ec) woken_ = true;
   });
 }
 
@@ -166,14 +125,15 @@ bool Link::send(std::span<const std::uint8_t> message) {
   return true;
 }
 
-Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& message,
-                       int& signal) {
+void Link::wake() {
+  woken_ = true;
+  // A handler of nothing: run_one_until returns once it has run.
+  boost::asio::post(io_, [] {});
+}
+
+Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& message) {
   for (;;) {
-    if (!signalled_.empty()) {
-      signal = signalled_.front();
-      signalled_.erase(signalled_.begin());
-      return Event::signal;
-    }
+    if (woken_.exchange(false)) return Event::woken;
     if (!arrived_.empty()) {
       message = std::move(arrived_.front());
       arrived_.erase(arrived_.begin());
@@ -181,12 +141,6 @@ Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& me
       return Event::message;
     }
     if (!open_) return Event::closed;
-    if (woken_) {
-      // Watched again only from the next wait on, once its owner has read it.
-      woken_ = false;
-      return Event::wake;
-    }
-    watch_wake();
     read_next();
     if (Clock::now() >= deadline) return Event::timeout;
     run_until(deadline);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A web session's one connection: the visitor's WebSocket, taken over from the server with
-// its upgrade request already read, and the session's signals, both waited on in one place.
+// its upgrade request already read.
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -26,9 +26,7 @@ class Link {
   using Clock = std::chrono::steady_clock;
 
   // Completes the WebSocket handshake on the connected socket `fd` (which the link then
-  // owns) for `request`, and from then on receives SIGHUP, SIGINT and SIGTERM in its waits:
-  // they must be blocked in every thread. Answers nullptr, and why, when the handshake
-  // fails.
+  // owns) for `request`. Answers nullptr, and why, when the handshake fails.
   static std::unique_ptr<Link> accept(int fd, const UpgradeRequest& request, std::string& why);
   ~Link();
   Link(const Link&) = delete;
@@ -37,15 +35,12 @@ class Link {
   // Sends one binary message; false once the visitor is gone.
   bool send(std::span<const std::uint8_t> message);
 
-  // From now on a wait also ends (Event::wake) when `fd` becomes readable; the link does
-  // not read it, nor own it.
-  void wake_on(int fd);
-
-  enum class Event { message, timeout, closed, signal, wake };
-  // Waits until a message from the page arrives (in `message`), a signal (its number in
-  // `signal`), the page goes away, the wake-up descriptor is readable, or `deadline`
-  // passes.
-  Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message, int& signal);
+  enum class Event { message, timeout, closed, woken };
+  // Waits until a message from the page arrives (in `message`), the page goes away, wake()
+  // is called, or `deadline` passes.
+  Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message);
+  // Ends a wait early; safe to call from any thread.
+  void wake();
 
   // Ends the connection with a close frame of `code` (a WebSocket close code), waiting
   // a short while for the page to answer it.
@@ -54,22 +49,16 @@ class Link {
  private:
   Link();
   void read_next();
-  void watch_signals();
-  void watch_wake();
   // Runs the handlers that are ready, waiting for one until `deadline`.
   void run_until(Clock::time_point deadline);
 
   boost::asio::io_context io_{1};
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
-  boost::asio::posix::stream_descriptor signals_;
-  boost::asio::posix::stream_descriptor wake_;
   boost::beast::flat_buffer in_{};
   bool reading_{false};
   bool open_{true};
   std::vector<std::vector<std::uint8_t>> arrived_{};
-  std::vector<int> signalled_{};
-  bool watching_wake_{false};
-  bool woken_{false};
+  std::atomic<bool> woken_{false};
 };
 
 }  // namespace web

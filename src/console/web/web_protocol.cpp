@@ -16,7 +16,7 @@ PageInput decode_keys(std::span<const std::uint8_t> body) {
   for (std::size_t i = 0; i < body.size(); i += 2) {
     const auto code = static_cast<std::uint16_t>(body[i] | body[i + 1] << 8);
     // 0 is the keyboard poll's "no key": no key ever has it.
-    if (code == 0) return in;
+    if (code == 0) return {};
     in.keys.push_back(code);
   }
   in.ok = true;

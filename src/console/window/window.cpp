@@ -1,33 +1,19 @@
-// The run's window: opened once at the start, for the rest of the run.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The run's window: opened once at the start, closed at the end.
 #include "console/window/window.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
 #include "console/window/window_backend.h"
 
 namespace {
-
-void install_signal_handlers() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction sa {};
-    sa.sa_handler = &WindowBackend::on_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a blocked wait returns to look at the flag
-    sigaction(sig, &sa, nullptr);
-  }
-  // A failed write reports itself instead: on the answer file (a file size limit included)
-  // as a file that cannot be written.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 // Library messages (the video and sound systems' among them) stay off the terminal the
 // window was started from. Answers where standard error was, for the program's own words.
@@ -41,27 +27,67 @@ int silence_stderr() {
   return saved;
 }
 
-// The X server has gone away, as a terminal can: the run ends as after a hang-up. Nothing
-// may talk to the server any more, so nothing closes the window on the way out.
+// The X server has gone away, as a terminal can. Xlib would end the process after this
+// handler; the exit handler below returns instead, and the window ends the run as after a
+// hang-up at its next look.
 int display_lost(Display*) {
-  std::exit(128 + SIGHUP);
+  WindowBackend::note_display_lost();
+  return 0;
 }
+void display_lost_exit(Display*, void*) {}
+
+class WindowConsole final : public OpenConsole {
+ public:
+  WindowConsole(std::unique_ptr<WindowBackend> window, int saved_stderr)
+      : window_(std::move(window)), saved_stderr_(saved_stderr) {}
+  ~WindowConsole() override {
+    window_.reset();
+    give_back_stderr();
+  }
+
+  // A key or a close, and the user is done with the last screen.
+  void hold_last_screen() override { window_->hold_last_screen(console::machine()); }
+
+  void give_back(const RunEnded&) override {
+    console::detach();
+    window_.reset();  // closes the window, unless the display has gone
+    give_back_stderr();
+  }
+
+ private:
+  void give_back_stderr() {
+    if (saved_stderr_ < 0) return;
+    dup2(saved_stderr_, STDERR_FILENO);
+    close(saved_stderr_);
+    saved_stderr_ = -1;
+  }
+
+  std::unique_ptr<WindowBackend> window_;
+  int saved_stderr_;
+};
 
 }  // namespace
 
-void open_window_console(const WindowSettings& settings) {
-  install_signal_handlers();
+std::unique_ptr<OpenConsole> open_window_console(const WindowSettings& settings) {
   const int terminal = silence_stderr();
   // A beep rings the bell of the terminal the window was started from, if there is one.
   WindowSettings with_bell = settings;
   if (terminal >= 0 && isatty(terminal)) with_bell.bell_fd = terminal;
   std::string why;
-  // The window lives as long as the process; its end closes it.
-  WindowBackend* window = WindowBackend::open(with_bell, why).release();
+  std::unique_ptr<WindowBackend> window = WindowBackend::open(with_bell, why);
   if (!window) {
     dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n", why.c_str());
-    std::exit(1);
+    dup2(terminal, STDERR_FILENO);
+    close(terminal);
+    throw refused(1);
   }
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(display_lost);
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    XSetIOErrorHandler(display_lost);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdl_window(), &info) && info.subsystem == SDL_SYSWM_X11)
+      XSetIOErrorExitHandler(info.info.x11.display, display_lost_exit, nullptr);
+  }
   console::attach(*window);
+  return std::make_unique<WindowConsole>(std::move(window), terminal);
 }

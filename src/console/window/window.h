@@ -1,5 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window as the program's screen and keyboard.
 #pragma once
+
+#include <memory>
+
+#include "console/open_console.h"
 
 // How the window shows the picture; the command line decides.
 struct WindowSettings {
@@ -11,8 +16,8 @@ struct WindowSettings {
 // The largest scale the command line may ask for: 16 times 720 x 400 is a wall already.
 inline constexpr int max_window_scale = 16;
 
-// Opens the window for the rest of the run and makes it the active console. SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT and closing the window end the run with 128 + the signal's number (SIGHUP
-// for the close, and for a display that goes away). When no window can be opened (no
-// display), prints one line on stderr and exits with status 1 before it touches anything.
-void open_window_console(const WindowSettings& settings = {});
+// Opens the window for the run and makes it the active console. A signal that ends the run
+// ends it with 128 + its number; closing the window, or a display that goes away, is a
+// hang-up (129). When no window can be opened (no display), prints one line on stderr and
+// throws a refusal with status 1 before it touches anything.
+std::unique_ptr<OpenConsole> open_window_console(const WindowSettings& settings = {});

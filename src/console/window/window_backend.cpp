@@ -1,23 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/window/window_backend.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
 #include "console/attribute.h"
 #include "console/machine.h"
 #include "console/retrace.h"
+#include "console/run_signals.h"
 #include "vga_font.h"
 
 namespace {
 
-volatile std::sig_atomic_t terminate_signal = 0;
-
-// A signal's handler may run on one of the sound system's threads, which leaves the main
-// thread asleep in SDL's wait: no wait lasts longer than this, so the run ends soon after.
-constexpr std::int64_t signal_recheck_us = 250'000;
+// Set by Xlib's handler, on the thread whose call found the display gone.
+std::atomic<bool> display_lost{false};
 
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
 constexpr int aspect_height = vga::picture_width * 3 / 4;
@@ -43,8 +45,14 @@ std::int64_t frame_start_us(std::int64_t frame) {
 
 }  // namespace
 
-void WindowBackend::on_signal(int sig) {
-  if (!terminate_signal) terminate_signal = sig;
+void WindowBackend::note_display_lost() {
+  display_lost = true;
+}
+
+void WindowBackend::wake(void* self) {
+  SDL_Event e{};
+  e.type = static_cast<WindowBackend*>(self)->wake_event_;
+  SDL_PushEvent(&e);  // safe from any thread
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowSettings& settings, std::string& why,
@@ -91,10 +99,17 @@ bool WindowBackend::create(std::string& why) {
     return false;
   }
   SDL_StartTextInput();
+  measure_window();
+  wake_event_ = SDL_RegisterEvents(1);
+  if (wake_event_ != static_cast<std::uint32_t>(-1))
+    run_signals::set_wake(&WindowBackend::wake, this);
   return true;
 }
 
 WindowBackend::~WindowBackend() {
+  run_signals::set_wake(nullptr, nullptr);
+  // A display that has gone takes its window with it; a call now would only fail again.
+  if (display_lost) return;
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -115,12 +130,33 @@ std::int64_t WindowBackend::frame_at(std::int64_t t_us) const {
 }
 
 void WindowBackend::service_signals() {
-  if (terminate_signal) std::exit(128 + terminate_signal);
+  const run_signals::Arrived a = run_signals::take();
+  if (a.ending && !ended_) ended_ = ended_by_signal(a.ending);
+  if (display_lost && !ended_) ended_ = ended_by(RunEnd::hang_up);
+  if (ended_) throw *ended_;
+  // The window has nothing to give back to the shell: Ctrl-Z in the terminal it was started
+  // from simply stops the process until it is continued.
+  if (a.stop) run_signals::stop_process();
+}
+
+void WindowBackend::measure_window() {
+  SDL_GetWindowSizeInPixels(window_, &window_w_, &window_h_);
+  // SDL answers the size it asked the display for. Full screen asks an X server's window
+  // manager, and where there is none the window stays as it was, while SDL goes on answering
+  // the screen's size, even after it asked for the window back: the server knows better.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &a) != 0 && a.width > 0 &&
+      a.height > 0) {
+    window_w_ = a.width;
+    window_h_ = a.height;
+  }
 }
 
 SDL_Rect WindowBackend::picture_rect() const {
-  int out_w = picture_w_, out_h = picture_h_;
-  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
+  const int out_w = window_w_, out_h = window_h_;
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
     return SDL_Rect{(out_w - picture_w_) / 2, (out_h - picture_h_) / 2, picture_w_, picture_h_};
   // Full screen: the largest whole multiple that fits, in the middle.
@@ -172,11 +208,7 @@ void WindowBackend::draw(const Machine& m, bool force) {
   if (!changed && !force) return;
   const SDL_Rect cells = force ? SDL_Rect{1, 1, screen_columns, screen_rows}
                                : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-  if (show_cells(cells, force)) {
-    last_painted_ = cells;
-    ++frames_presented_;
-    exposed_ = false;
-  }
+  if (show_cells(cells, force)) exposed_ = false;
 }
 
 bool WindowBackend::show_cells(const SDL_Rect& cells, bool whole_window) {
@@ -243,12 +275,8 @@ std::int64_t WindowBackend::next_blink_us(const Machine& m) const {
 void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   service_signals();
   if (m.generation != shown_generation_ || exposed_) draw(m, exposed_);
-  const std::int64_t now = now_us();
-  const std::int64_t wake = std::min({deadline_us, next_blink_us(m), now + signal_recheck_us});
-  // Rounded up, so that a wait never ends just short of its time and spins.
-  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1) {
+  if (next_event(m, deadline_us, e)) {
     handle(e, m);
     while (SDL_PollEvent(&e)) handle(e, m);
   }
@@ -256,17 +284,79 @@ void WindowBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   draw(m, exposed_);
 }
 
+bool WindowBackend::next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e) {
+  const std::int64_t now = now_us();
+  const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
+  // Rounded up, so that a wait never ends just short of its time and spins.
+  const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
+  return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+}
+
+namespace {
+
+// A key pressed to end the hold: not a modifier alone, nor F11, the window's own.
+bool dismisses(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return false;
+    case SDL_SCANCODE_F11:
+      return (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void WindowBackend::hold_last_screen(const Machine& m) {
+  service_signals();
+  draw(m, exposed_);
+  for (;;) {
+    SDL_Event e;
+    bool event = next_event(m, INT64_MAX, e);
+    while (event) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          note_window_event(e.window);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (dismisses(e.key)) return;
+          if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggle_full_screen();
+          break;
+        default:
+          break;
+      }
+      event = SDL_PollEvent(&e) == 1;
+    }
+    service_signals();
+    draw(m, exposed_);
+  }
+}
+
 void WindowBackend::handle(const SDL_Event& e, Machine& m) {
   switch (e.type) {
     case SDL_QUIT:
       // Closing the window hangs up, as a terminal going away does.
-      if (!terminate_signal) terminate_signal = SIGHUP;
+      if (!ended_) ended_ = ended_by(RunEnd::hang_up);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE && !terminate_signal) terminate_signal = SIGHUP;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        exposed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && !ended_) ended_ = ended_by(RunEnd::hang_up);
+      note_window_event(e.window);
       break;
     case SDL_KEYDOWN: {
       const std::uint16_t held = e.key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
@@ -282,9 +372,22 @@ void WindowBackend::handle(const SDL_Event& e, Machine& m) {
   }
 }
 
+void WindowBackend::note_window_event(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      measure_window();
+      exposed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowBackend::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  measure_window();
   exposed_ = true;
 }
 
@@ -293,16 +396,4 @@ void WindowBackend::beep() {
     const ssize_t n = ::write(settings_.bell_fd, "\a", 1);
     (void)n;  // a bell that does not ring is no fault of the run
   }
-}
-
-std::vector<std::uint32_t> WindowBackend::read_output(int& width, int& height) const {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  width = surface->w;
-  height = surface->h;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-  SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_ARGB8888, out.data(),
-                    width * static_cast<int>(sizeof(std::uint32_t)));
-  for (std::uint32_t& p : out) p |= 0xFF000000u;  // a window's pixels carry no alpha
-  return out;
 }

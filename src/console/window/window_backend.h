@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console shown as the VGA showed it: an SDL2 window holding the 720 x 400 picture of the
 // text mode, scaled by a whole number with no smoothing, keys from SDL's events as the PC's
 // BIOS codes.
 //
 // The picture is computed from the cells, the font and the DAC whenever they change; while
 // nothing changes, the window is redrawn only where text or the cursor blinks. F11 toggles
-// full screen. Closing the window is a hang-up: the run ends as after SIGHUP.
+// full screen. Closing the window is a hang-up. The waits end the run by throwing RunEnded.
 #pragma once
 
 #include <SDL.h>
@@ -14,17 +15,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/run_end.h"
 #include "console/vga_picture.h"
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
 
 class WindowBackend final : public Backend {
  public:
-  // Microseconds since the window opened, or the tests' own clock.
+  // Microseconds since the window opened, unless a clock is given where it is made.
   using Clock = std::function<std::int64_t()>;
 
   // Opens the window, or answers nullptr and why none could be opened.
@@ -39,25 +42,35 @@ class WindowBackend final : public Backend {
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override;
 
-  // Called from the signal handlers: only sets a flag. SIGINT, SIGTERM, SIGHUP and SIGQUIT
-  // end the run with 128 + the signal's number at the next wait.
-  static void on_signal(int sig);
+  // The run is over: keeps the last screen `m` shows until a key is pressed or the window is
+  // closed, drawing nothing new on it (the cursor blinks on, as the VGA's does). F11 still
+  // toggles full screen; a signal still ends the run (RunEnded), as at any wait.
+  void hold_last_screen(const Machine& m);
 
-  // What the window shows, for the tests and the benchmarks.
+  // The X server has gone away: the run ends as after a hang-up at the next look, and
+  // nothing talks to the server any more.
+  static void note_display_lost();
+
+  // The whole number the picture is scaled by, and the window it is shown in.
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }
-  // What the window shows, read back as 0xAARRGGBB pixels, row by row, at its own size.
-  std::vector<std::uint32_t> read_output(int& width, int& height) const;
-  std::uint64_t frames_presented() const { return frames_presented_; }
-  // The cells the last frame painted again: columns and rows, screen coordinates.
-  SDL_Rect last_painted_cells() const { return last_painted_; }
 
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
   bool create(std::string& why);
+  // The signal receiver's call, on its own thread: an event that ends SDL's wait.
+  static void wake(void* self);
+  // Acts on the signals and ends that came since the last look: throws RunEnded once the
+  // run has ended; a stop stops the process.
   void service_signals();
   void handle(const SDL_Event& e, Machine& m);
+  // Waits for the next event, or for the next blink of what `m` shows, and answers it.
+  bool next_event(const Machine& m, std::int64_t deadline_us, SDL_Event& e);
   void toggle_full_screen();
+  // A change of the window that may have changed its size or what it shows.
+  void note_window_event(const SDL_WindowEvent& e);
+  // Finds the size the window has on the display, in pixels.
+  void measure_window();
   // Paints what changed since the last frame and shows it; `force` shows all of it even when
   // nothing changed (the window was exposed or changed its size).
   void draw(const Machine& m, bool force);
@@ -80,6 +93,8 @@ class WindowBackend final : public Backend {
   int scale_{1};
   int picture_w_{vga::picture_width};  // the picture's size in the window, at scale_
   int picture_h_{vga::picture_height};
+  int window_w_{vga::picture_width};  // the window's own size on the display
+  int window_h_{vga::picture_height};
   std::vector<std::uint32_t> pixels_ =
       std::vector<std::uint32_t>(vga::picture_width * vga::picture_height, 0);
   window_keys::Keyboard keyboard_{};
@@ -88,6 +103,6 @@ class WindowBackend final : public Backend {
   vga::BlinkPhase shown_blink_{};
   bool any_blinking_{false};
   bool exposed_{false};
-  std::uint64_t frames_presented_{0};
-  SDL_Rect last_painted_{0, 0, 0, 0};
+  std::uint32_t wake_event_{0};
+  std::optional<RunEnded> ended_{};
 };

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard of the window: SDL's key and text events -> PC BIOS key codes (scan code << 8
-// | character, as int 16h gives them), the way the PC's keyboard and BIOS make them.
+// | character, as the keyboard buffers them and int 16h function 10h gives them), the way the
+// PC's keyboard and BIOS make them, from the PC's own table (console/pc_keys.h).
 //
 // - A key that types a character (letters, digits, punctuation, Space) types it through
 //   SDL's text events, in the layout the desktop has set; its character takes the code
-//   page 437 form and scan code the terminal's keys have (keys::decode), and one that has no
-//   code page 437 form is dropped.
+//   page 437 form and the scan code of the US key that types it, and one that has no code
+//   page 437 form is dropped.
 // - With Ctrl or Alt held, the same key gives the PC's Ctrl or Alt code for its place on the
 //   keyboard (Ctrl-A 0x1E01, Alt-A 0x1E00), or nothing where the PC has none (Ctrl-1); the
 //   character SDL types for it then is not typed.
@@ -17,11 +19,25 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
+
+#include "console/pc_keys.h"
 
 namespace window_keys {
+
+// Where each PC key is on the keyboards SDL and the browsers report: SDL's scancode and the
+// name a browser's KeyboardEvent.code gives the same place. Plain data, so that other
+// keyboards (the web page's) can be made from it.
+struct KeyPlace {
+  SDL_Scancode scancode{SDL_SCANCODE_UNKNOWN};
+  std::string_view code;
+  pc_keys::Key key{};
+};
+extern const std::array<KeyPlace, 91> key_places;
 
 // The code a key press gives on its own, or nullopt: none, or (for a key that types) its
 // character comes as text.

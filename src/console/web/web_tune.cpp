@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/serve_tune.h"
+#include "console/web/web_tune.h"
 
 #include "hsc/playback.h"
+
+namespace web {
 
 std::int64_t SessionTune::session_sample(std::int64_t sample) {
   if (!origin_ || (sample == 0 && last_sample_ > 0)) {
@@ -23,6 +25,4 @@ void SessionTune::card_loudness(std::int64_t sample, int loudness_63rds) {
   encoder_.card_loudness(session_sample(sample), loudness_63rds);
 }
 
-void SessionTune::batch_done() {
-  outbox_.append(encoder_.take());
-}
+}  // namespace web

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The web page's figures, as rows for bench/table.py (figure, ours, baseline, adplay, goal):
+//
+//   page and assets      the bytes of the page and everything it loads, as served
+//   session bytes        what one whole coder application's session sends after the page,
+//                        on the wire (WebSocket framing and compression included), counted
+//                        by a relay between headless Chromium and the server
+//   session payload      the same session's messages before compression
+//   CPU at the menu      the server and its sessions' CPU with 100 sessions at the menu,
+//                        over 10 s, in % of one core
+//   fade, 100 at once    100 sessions leaving at once: from the fade's first frame to the
+//                        title's first character as each client receives them, the other 63
+//                        of 64 frames at 70.086 Hz (898.9 ms); the median and the worst
+//                        session's error in %
+//
+//   node bench/web.js BUILD_DIR      (NODE_PATH: puppeteer-core and ws)
+"use strict";
+const fs = require("fs");
+const net = require("net");
+const path = require("path");
+const { spawnSync } = require("child_process");
+const WebSocket = require("ws");
+
+process.env.KYXAPP = path.join(path.resolve(process.argv[2] || "build"), "kyxapp");
+process.env.BUILD_DIR = path.resolve(process.argv[2] || "build");
+const L = require("../tests/web/lib.js");
+
+const FRAME_MS = 900 * 449 / 28322 ;  // one retrace frame in ms
+const SESSIONS = 100;
+
+function row(...cells) {
+  console.log(cells.join("\t"));
+}
+
+// A relay that counts what the server sends on each connection.
+function relay(upstreamPort) {
+  const counts = [];
+  const server = net.createServer((client) => {
+    const upstream = net.connect(upstreamPort, "127.0.0.1");
+    const c = { firstLine: "", down: 0 };
+    counts.push(c);
+    client.on("data", (d) => {
+      if (!c.firstLine) c.firstLine = d.toString("latin1").split("\r\n")[0];
+      upstream.write(d);
+    });
+    upstream.on("data", (d) => {
+      c.down += d.length;
+      client.write(d);
+    });
+    client.on("close", () => upstream.destroy());
+    upstream.on("close", () => client.destroy());
+    client.on("error", () => {});
+    upstream.on("error", () => {});
+  });
+  return new Promise((r) => server.listen(0, "127.0.0.1", () => r({ server, counts, port: server.address().port })));
+}
+
+async function pageBytes(server) {
+  let total = 0;
+  for (const asset of ["/", "/kyx.js", "/keys.js", "/vga.wasm"]) {
+    const r = await fetch(server.url.replace(/\/$/, "") + asset);
+    total += (await r.arrayBuffer()).byteLength;
+  }
+  return total;
+}
+
+async function wholeSession(server) {
+  const counter = await relay(server.port);
+  const browser = await L.launchBrowser();
+  try {
+    const tab = await L.openPage(browser, `http://127.0.0.1:${counter.port}/`);
+    await L.waitForMenu(tab);
+    await L.chooseCoder(tab);
+    for (let i = 0; i < L.coderAnswers.length; i++) await L.typeAnswer(tab, L.coderAnswers[i], i);
+    await L.waitForText(tab, "Press A Key", 60000);
+    await tab.page.keyboard.press("Enter");
+    await L.waitFor("the session's end", () => tab.closed, 20000);
+    await L.sleep(200);
+    const session = counter.counts.filter((c) => c.firstLine.startsWith("GET /session "));
+    const payload = tab.received.reduce((n, m) => n + m.length, 0);
+    return { wire: session.reduce((n, c) => n + c.down, 0), payload };
+  } finally {
+    await L.closeBrowser(browser);
+    counter.server.close();
+  }
+}
+
+function cpuTicks(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const f = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += Number(f[11]) + Number(f[12]);  // utime, stime
+    } catch (_) {}
+  }
+  return ticks;
+}
+
+// A client of its own: the frames it gets, with their arrival times.
+function client(port) {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(`ws://127.0.0.1:${port}/session`, { origin: `http://127.0.0.1:${port}` });
+    const c = { ws, frames: [], lastAt: 0 };
+    ws.on("message", (data) => {
+      const at = performance.now();
+      c.frames.push({ at, data: Buffer.from(data) });
+      c.lastAt = at;
+    });
+    ws.on("open", () => resolve(c));
+    ws.on("error", reject);
+  });
+}
+
+function key(c, code) {
+  c.ws.send(Buffer.from([0x01, code & 0xff, code >> 8]));
+}
+
+// From the fade's first frame (a DAC change with no cells, after the Enter) to the first
+// frame that types a character of the title.
+function fadeMs(c, from) {
+  let fadeAt = null;
+  for (const f of c.frames) {
+    const p = L.frameParts(f.data);
+    if (f.at < from || !p) continue;
+    if (fadeAt === null) {
+      if (p.dacEntries > 0 && p.cells.length === 0) fadeAt = f.at;
+    } else if (p.cells.some(([, chars]) => /[^ \0]/.test(chars))) {
+      return f.at - fadeAt;
+    }
+  }
+  return null;
+}
+
+async function hundred(dir) {
+  const server = await L.startServer([`--max-sessions=${SESSIONS}`], dir);
+  const clients = [];
+  for (let i = 0; i < SESSIONS; i++) clients.push(await client(server.port));
+  // At the menu a session sends nothing: all are there once all have been quiet a while.
+  await L.waitFor("100 sessions at the menu", () => clients.every((c) => c.frames.length > 20 &&
+    performance.now() - c.lastAt > 2000), 120000, 200);
+  const pids = [server.child.pid, ...L.sessionPids(server)];
+  if (pids.length !== SESSIONS + 1) L.fail(`${pids.length - 1} sessions, not ${SESSIONS}`);
+  const hz = Number(spawnSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).stdout) || 100;
+  const t0 = performance.now(), server0 = cpuTicks([server.child.pid]), all0 = cpuTicks(pids);
+  await L.sleep(10000);
+  const seconds = (performance.now() - t0) / 1000;
+  const serverCpu = (cpuTicks([server.child.pid]) - server0) / hz / seconds * 100;
+  const allCpu = (cpuTicks(pids) - all0) / hz / seconds * 100;
+
+  // All leave at once: Down to the last line, Enter, and the farewell.
+  const from = performance.now();
+  for (const c of clients) {
+    for (let i = 0; i < 4; i++) key(c, 0x5000);
+    key(c, 0x1c0d);
+  }
+  await L.waitFor("every farewell", () => clients.every((c) => c.ws.readyState === WebSocket.CLOSED), 60000, 200);
+  const expected = 63 * FRAME_MS;
+  const durations = clients.map((c) => {
+    const ms = fadeMs(c, from);
+    if (ms === null) L.fail("a session without a fade");
+    return ms;
+  });
+  if (process.env.WEB_BENCH_DEBUG) console.error(durations.map((d) => d.toFixed(1)).join(" "));
+  const errors = durations.map((ms) => Math.abs(ms - expected) / expected * 100).sort((a, b) => a - b);
+  await L.stopServer(server);
+  return { serverCpu, allCpu, median: errors[errors.length >> 1], worst: errors[errors.length - 1] };
+}
+
+(async () => {
+  const dir = L.tempDir("bench");
+  const server = await L.startServer([], dir);
+  row("web: page and assets (bytes)", await pageBytes(server), "", "", "< 153600");
+  const s = await wholeSession(server);
+  row("web: whole session sent after the page (bytes)", s.wire, "", "", "< 20480");
+  row("web: the same session's messages, uncompressed (bytes)", s.payload, "", "", "");
+  await L.stopServer(server);
+  const h = await hundred(dir);
+  row(`web: server CPU, ${SESSIONS} sessions at the menu (% of a core)`, h.serverCpu.toFixed(3), "", "", "< 1");
+  row(`web: server and sessions CPU, ${SESSIONS} at the menu (% of a core)`, h.allCpu.toFixed(3), "", "", "< 1");
+  row(`web: fade, ${SESSIONS} at once, median error against 63 frames (%)`, h.median.toFixed(3), "", "", "< 1");
+  row(`web: fade, ${SESSIONS} at once, worst session's error (%)`, h.worst.toFixed(3), "", "", "< 1");
+  fs.rmSync(dir, { recursive: true, force: true });
+})().catch((e) => L.fail(e.stack));

@@ -1,9 +1,0 @@
-#include "hsc/card_search.h"
-
-namespace hsc {
-
-[[gnu::weak]] bool next_card_search_fails() {
-  return false;
-}
-
-}  // namespace hsc
