@@ -10,7 +10,10 @@
 //    of tune, medians of RUNS (default 5) runs taking turns: the local player's offline
 //    render (render_wav's CPU time), the WebAssembly chip in node (its CPU time), and the
 //    worklet in headless chromium's OfflineAudioContext (the time its one render thread
-//    took, from the page's own clock).
+//    took, from the page's own clock);
+//  - what streaming the tune costs a session that waits at the menu: its wake-ups a second
+//    (one a tick of the tune, 18.2, is the fewest that sends each tick as it falls due) and
+//    its CPU, over WAIT_S (default 5) seconds.
 // Usage: bench/tune_stream.sh BUILD_DIR (which finds puppeteer-core for it). Prints
 // tab-separated rows (bench/table.py).
 import { execFileSync } from 'node:child_process';
@@ -30,6 +33,7 @@ const chipDir = fileURLToPath(new URL('../web/chip/', import.meta.url));
 const sessionS = Number(process.env.SESSION_S ?? 300);
 const tuneS = Number(process.env.TUNE_S ?? 60);
 const runs = Number(process.env.RUNS ?? 5);
+const waitS = Number(process.env.WAIT_S ?? 5);
 const rateHz = 44100;
 
 const work = mkdtempSync(join(tmpdir(), 'kyx-tune-bench-'));
@@ -49,6 +53,14 @@ function childCpuS(command, args) {
 // The page's messages on the wire: the payload and its WebSocket header.
 const onWire = (m) => m.length + (m.length < 126 ? 2 : m.length < 65536 ? 4 : 10);
 
+// A process's CPU ticks (user + system) and voluntary context switches, from /proc.
+function processUse(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return { ticks: Number(stat[11]) + Number(stat[12]),
+           wakeups: Number(/\nvoluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]) };
+}
+
 async function webSession() {
   process.env.KYXAPP = join(build, 'kyxapp');
   process.env.BUILD_DIR = build;
@@ -59,10 +71,17 @@ async function webSession() {
   try {
     const tab = await L.openPage(browser, server.url);
     await L.waitForMenu(tab);
+    const [pid] = L.sessionPids(server);
+    const before = processUse(pid);
+    await L.sleep(waitS * 1000);
+    const after = processUse(pid);
+    const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
+    const atMenu = { wakeups: (after.wakeups - before.wakeups) / waitS,
+                     cpu: (100 * (after.ticks - before.ticks)) / hz / waitS };
     for (let i = 0; i < 4; i++) await tab.page.keyboard.press('ArrowDown');
     await tab.page.keyboard.press('Enter');
     await L.waitFor('the session to end', () => tab.closed, 30000);
-    return tab.received;
+    return { received: tab.received, atMenu };
   } finally {
     await L.closeBrowser(browser);
     await L.stopServer(server);
@@ -71,7 +90,7 @@ async function webSession() {
 }
 
 try {
-  const received = await webSession();
+  const { received, atMenu } = await webSession();
   const chip = received.filter((m) => m[0] === 0x10);
   const chipBytes = chip.reduce((n, m) => n + onWire(m), 0);
   const allBytes = received.reduce((n, m) => n + onWire(m), 0);
@@ -82,6 +101,9 @@ try {
   row(`web session (menu, then leave; ${tuneS.toFixed(1)} s of tune): tune bytes`, String(chipBytes));
   row('web session: tune bytes per second of tune', (chipBytes / tuneS).toFixed(1), '< 300');
   row('web session: everything the session sent, bytes', String(allBytes));
+  row(`web session waiting at the menu: wake-ups a second (over ${waitS} s)`, atMenu.wakeups.toFixed(1),
+    '<= 18.3');
+  row('web session waiting at the menu: % of a core', atMenu.cpu.toFixed(2));
 
   // The stream of a whole session: the fade at the farewell, the stop 3.5 s later.
   const stream = join(work, 'session.bin');
