@@ -27,7 +27,7 @@ fi
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh \
-  window_idle.sh window_signal.sh web.js; do
+  window_idle.sh window_signal.sh web.js tune_stream.sh; do
   echo "running $b" >&2
   case $b in
     web.js)  # the page's figures: ours alone, in headless Chromium and 100 clients
@@ -35,6 +35,7 @@ for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.s
         NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ;;
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
     door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
+    tune_stream.sh) bash "$here/$b" "$build" ;;  # its peer is the local player, run beside it
     menu_idle_mute) ARGS=--mute bash "$here/menu_idle.sh" "$build" ${baseline:+"$baseline"} ;;
     *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
     *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;

@@ -96,12 +96,14 @@ function cpuTicks(pids) {
   return ticks;
 }
 
-// A client of its own: the frames it gets, with their arrival times.
+// A client of its own: the frames it gets, with their arrival times. The tune's messages
+// (0x10) come all the time, also at the menu: they are not frames.
 function client(port) {
   return new Promise((resolve, reject) => {
     const ws = new WebSocket(`ws://127.0.0.1:${port}/session`, { origin: `http://127.0.0.1:${port}` });
     const c = { ws, frames: [], lastAt: 0 };
     ws.on("message", (data) => {
+      if (data[0] === 0x10) return;
       const at = performance.now();
       c.frames.push({ at, data: Buffer.from(data) });
       c.lastAt = at;
@@ -135,7 +137,7 @@ async function hundred(dir) {
   const server = await L.startServer([`--max-sessions=${SESSIONS}`], dir);
   const clients = [];
   for (let i = 0; i < SESSIONS; i++) clients.push(await client(server.port));
-  // At the menu a session sends nothing: all are there once all have been quiet a while.
+  // At the menu a session sends no frames: all are there once all have been quiet a while.
   await L.waitFor("100 sessions at the menu", () => clients.every((c) => c.frames.length > 20 &&
     performance.now() - c.lastAt > 2000), 120000, 200);
   const pids = [server.child.pid, ...L.sessionPids(server)];

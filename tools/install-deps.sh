@@ -19,10 +19,10 @@ zlib1g-dev         run              reads the gzip-compressed console font at bu
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
 libboost-dev       run              Boost.Beast and Boost.Asio: HTTP and the WebSocket of --serve
-emscripten         run              compiles the VGA picture code to WebAssembly for the web page
+emscripten         run              compiles the VGA picture code and the page'"'"'s FM chip to WebAssembly
 libgtest-dev       test             the unit tests (GoogleTest)
-chromium           test,bench             the headless browser that drives the web page in tests
-nodejs             test,bench             runs the browser tests of the web page (its npm installs puppeteer-core)
+chromium           test,bench       the headless browser that drives the web page in tests
+nodejs             test,bench       the browser tests (its npm installs puppeteer-core) and the node tests of the page'"'"'s chip and scripts
 nginx              test             the reverse proxy in front of the web page in a test
 tmux               test,bench       runs the program in an 80 x 25 terminal for the end-to-end tests
 python3            test,bench       reads screen colours and audio levels; the timing benchmark
@@ -61,12 +61,12 @@ while read -r package targets why; do
   missing+=("$package")
   reasons+=("$(printf '  %-16s %s' "$package" "$why")")
 done <<< "$table"
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "make $target needs these Debian packages, which are missing:" >&2
-printf '%s\n' "${reasons[@]}" >&2
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "make $target needs these Debian packages, which are missing:" >&2
+  printf '%s\n' "${reasons[@]}" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

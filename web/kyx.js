@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's glue: the session's socket, the canvas and the keyboard. What the screen shows
 // is worked out by vga.wasm (the session's own frame reader and the window's picture code);
-// which BIOS code a key gives comes from keys.js, made from the window's key table.
+// which BIOS code a key gives comes from keys.js, made from the window's key table. The tune
+// plays on the page's own FM chip (page_tune.js); its clock is the page's one clock, by which
+// every frame is shown at its session time, a fixed latency late, in step with the sound.
 "use strict";
 
 const PROTOCOL_VERSION = 1;
-const MSG_HELLO = 0x01, MSG_FRAME = 0x02;
+const MSG_HELLO = 0x01, MSG_FRAME = 0x02, MSG_CHIP = 0x10;
 const PAGE_KEYS = 0x01, PAGE_TEXT = 0x02;
 const WIDTH = 720, HEIGHT = 400;
 const RETRACE_HZ = 28322000 / (900 * 449);
@@ -14,12 +16,15 @@ const BROWSER_KEYS = new Set(["KeyW", "KeyT", "KeyN"]);
 
 const canvas = document.getElementById("vga");
 const note = document.getElementById("note");
+const sound = document.getElementById("sound");
 const context = canvas.getContext("2d");
 const image = context.createImageData(WIDTH, HEIGHT);
 
 let vga = null;        // the module's exports
 let opened = false;    // the socket opened, so its end is the show's end, not a refusal
-let base = { frame: 0, at: 0 };  // the session's retrace frame at a moment of the page's clock
+let tune = null;       // page_tune.js, and the chip's module bytes
+let clock = null;      // the page's one clock: with the tune, or silent
+let waiting = [];      // frames that came before their time
 let paintedPhase = -1;
 
 function say(text) {
@@ -33,8 +38,14 @@ function fit() {
   canvas.style.height = HEIGHT * k + "px";
 }
 
+// The session's retrace frame seen now.
 function frameNow() {
-  return base.frame + Math.floor((performance.now() - base.at) * RETRACE_HZ / 1000);
+  return clock ? Math.floor(clock.sessionTimeS() * RETRACE_HZ) : 0;
+}
+
+// The retrace frame a frame message bears (bytes 1-4, little-endian).
+function frameOf(bytes) {
+  return (bytes[1] | bytes[2] << 8 | bytes[3] << 16 | bytes[4] << 24) >>> 0;
 }
 
 // Text blinks every 16 frames, the cursor every 8: the picture changes only then.
@@ -49,19 +60,57 @@ function paint(frame) {
   paintedPhase = phaseOf(frame);
 }
 
-function blinkLoop() {
-  const frame = frameNow();
-  if (vga.kyx_blinks() && phaseOf(frame) !== paintedPhase) paint(frame);
-  requestAnimationFrame(blinkLoop);
-}
-
-function onFrame(bytes) {
+function applyFrame(bytes) {
   if (bytes.length > vga.kyx_inbox_bytes()) return false;
   new Uint8Array(vga.memory.buffer, vga.kyx_inbox(), bytes.length).set(bytes);
   if (!vga.kyx_apply(bytes.length)) return false;
-  base = { frame: vga.kyx_frame(), at: performance.now() };
-  paint(base.frame);
+  paint(vga.kyx_frame());
   return true;
+}
+
+// Shows every frame whose time has come; false when one is malformed.
+function showDue(frame) {
+  let painted = false;
+  while (waiting.length > 0 && frameOf(waiting[0]) <= frame) {
+    if (!applyFrame(waiting.shift())) return false;
+    painted = true;
+  }
+  if (!painted && Number.isFinite(frame) && vga.kyx_blinks() && phaseOf(frame) !== paintedPhase) {
+    paint(frame);
+  }
+  return true;
+}
+
+// Frames are shown on the display's refresh, and by a timer at each frame's time too, where
+// the display does not refresh.
+function showLoop(socket) {
+  const loop = () => {
+    if (!showDue(frameNow())) {
+      socket.close();
+      return;
+    }
+    requestAnimationFrame(loop);
+  };
+  requestAnimationFrame(loop);
+}
+
+function onFrame(socket, bytes) {
+  // The clock starts at the first frame: it is seen one latency from now.
+  if (!clock.started) {
+    clock.begin(frameOf(bytes) / RETRACE_HZ);
+    clock.started = true;
+  }
+  waiting.push(bytes);
+  // A tab in the background is not seen, and its timers are slowed: it shows each frame as
+  // it comes, so that its canvas is up to date when the visitor looks again.
+  if (document.hidden) {
+    if (!showDue(Infinity)) socket.close();
+    return;
+  }
+  const dueMs = Math.max(0, (frameOf(bytes) / RETRACE_HZ - clock.sessionTimeS()) * 1000);
+  setTimeout(() => {
+    if (!showDue(frameNow())) socket.close();
+  }, dueMs + 1);
 }
 
 function send(socket, type, payload) {
@@ -122,8 +171,10 @@ function connect() {
         return;
       }
       greeted = true;
-    } else if (bytes[0] === MSG_FRAME && greeted) {
-      if (!onFrame(bytes)) socket.close();
+    } else if (bytes[0] === MSG_FRAME && greeted && bytes.length >= 5) {
+      onFrame(socket, bytes);
+    } else if (bytes[0] === MSG_CHIP && greeted) {
+      clock.feed(bytes.subarray(1));
     }
     // Other types are a newer session's additions: nothing this page shows.
   };
@@ -140,16 +191,80 @@ function connect() {
   addEventListener("keydown", handler);
   canvas.focus();
   addEventListener("click", () => canvas.focus());
+  showLoop(socket);
+}
+
+// The tune's parts, fetched before the visitor dials in; without them the show is silent.
+async function loadTune() {
+  try {
+    const [module, wasm] = await Promise.all([
+      import("./page_tune.js"),
+      fetch("chip.wasm").then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status))),
+    ]);
+    return { module, wasm: new Uint8Array(wasm) };
+  } catch (_) {
+    return null;
+  }
+}
+
+// Waits for the visitor's click or key: browsers let a page sound only after one. The sound's
+// context is made right in it.
+function dialIn() {
+  say("Click or press a key to dial in");
+  return new Promise((resolve) => {
+    const go = (e) => {
+      e.preventDefault();
+      removeEventListener("click", go);
+      removeEventListener("keydown", go);
+      resolve(tune ? tune.module.tuneContext() : null);
+    };
+    addEventListener("click", go);
+    addEventListener("keydown", go);
+  });
+}
+
+async function openTheClock(context) {
+  if (tune) {
+    clock = await tune.module.openClock(context, tune.wasm, "tune_worklet.js");
+  } else {
+    clock = silentClock();
+  }
+  if (clock.silent) {
+    say("The tune cannot play in this browser: the show runs silently.");
+    return;
+  }
+  say("");
+  sound.hidden = false;
+  sound.onclick = () => {
+    clock.muted = !clock.muted;
+    sound.textContent = clock.muted ? "Sound: off" : "Sound: on";
+    canvas.focus();
+  };
+}
+
+// The page's own clock, for a page without its tune's script.
+function silentClock() {
+  let origin = null;
+  return {
+    silent: true,
+    begin(nowS) { origin = performance.now() + 1000 * (0.1 - nowS); },
+    feed() {},
+    sessionTimeS() { return origin === null ? 0 : (performance.now() - origin) / 1000; },
+  };
 }
 
 async function start() {
   fit();
   addEventListener("resize", fit);
-  const { instance } = await WebAssembly.instantiateStreaming(fetch("vga.wasm"), {});
+  const [{ instance }, loaded] = await Promise.all([
+    WebAssembly.instantiateStreaming(fetch("vga.wasm"), {}),
+    loadTune(),
+  ]);
   vga = instance.exports;
   if (vga._initialize) vga._initialize();
+  tune = loaded;
+  await openTheClock(await dialIn());
   connect();
-  requestAnimationFrame(blinkLoop);
 }
 
 start().catch((e) => say("The page cannot show the screen: " + e.message));

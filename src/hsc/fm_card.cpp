@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "hsc/chip_events.h"
 #include "hsc/nuked_chip.h"
 
 namespace hsc {
@@ -21,22 +22,44 @@ FmCard::FmCard(std::unique_ptr<Copl> chip) : chip_(std::move(chip)) {
 
 FmCard::~FmCard() = default;
 
-Copl& FmCard::registers() {
-  return *chip_;
+void FmCard::Registers::write(int reg, int val) {
+  const int bank = card_.chip_->getchip();
+  card_.chip_->write(reg, val);
+  if (card_.sink_ != nullptr) card_.sink_->chip_write(card_.sample_, (bank << 8) | reg, val);
+}
+
+void FmCard::Registers::setchip(int n) {
+  card_.chip_->setchip(n);
+}
+
+int FmCard::Registers::getchip() {
+  return card_.chip_->getchip();
+}
+
+void FmCard::Registers::init() {
+  card_.chip_->init();
+  if (card_.sink_ != nullptr) card_.sink_->chip_reset(card_.sample_);
 }
 
 void FmCard::reset() {
-  chip_->init();
-  loudness_63rds_ = full_loudness_63rds;
+  registers_.init();
+  set_loudness(full_loudness_63rds);
 }
 
 void FmCard::lower_loudness() {
-  loudness_63rds_ = std::max(0, loudness_63rds_ - 1);
+  set_loudness(std::max(0, loudness_63rds_ - 1));
+}
+
+void FmCard::set_loudness(int loudness_63rds) {
+  if (loudness_63rds == loudness_63rds_) return;
+  loudness_63rds_ = loudness_63rds;
+  if (sink_ != nullptr) sink_->card_loudness(sample_, loudness_63rds_);
 }
 
 void FmCard::render(std::int16_t* stereo, std::size_t frames) {
   if (frames == 0) return;
   chip_->update(stereo, static_cast<int>(frames));
+  sample_ += static_cast<std::int64_t>(frames);
   if (loudness_63rds_ == full_loudness_63rds) return;
   for (std::size_t i = 0; i < frames * 2; ++i) {
     stereo[i] = static_cast<std::int16_t>(stereo[i] * loudness_63rds_ / full_loudness_63rds);

@@ -4,10 +4,12 @@
 #include <adplug/opl.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "hsc/audio_output.h"
+#include "hsc/chip_events.h"
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
@@ -22,8 +24,9 @@ struct Player {
   hsc::ChipMaker make_chip{hsc::make_nuked_chip};
   std::unique_ptr<hsc::Playback> playback;  // on the card's chip, from its first start
   hsc::AudioOutput audio;
-  hsc::UnheardClock unheard;    // where no output opened
-  std::uint16_t card_port = 0;  // 0 until a card is found
+  hsc::UnheardClock unheard;               // where no output opened
+  std::uint16_t card_port = 0;             // 0 until a card is found
+  hsc::ChipEventSink* listener = nullptr;  // told what the card does, on every playback
 };
 
 // The one card of the run; the run's teardown stops it before static objects go.
@@ -70,6 +73,7 @@ bool start(const unsigned char* module) {
     std::unique_ptr<Copl> chip = p.make_chip(hsc::sample_rate_hz);
     if (!chip) return false;
     p.playback = std::make_unique<hsc::Playback>(std::move(chip), hsc::sample_rate_hz);
+    p.playback->set_event_sink(p.listener);
   }
   if (!p.playback->start(std::span(module, hsc::module_size(module)))) return false;
   if (!p.audio.open(hsc::sample_rate_hz, fill_from_playback, p.playback.get())) {
@@ -87,6 +91,19 @@ void hsc::fit_fm_card(ChipMaker make_chip) {
   p.playback.reset();
   p.card_port = 0;
   p.make_chip = std::move(make_chip);
+}
+
+void hsc::listen_to_card(ChipEventSink* sink) {
+  Player& p = player();
+  p.listener = sink;
+  if (p.playback) p.playback->set_event_sink(sink);
+}
+
+std::optional<std::chrono::steady_clock::time_point> hsc::run_unheard_ticks() {
+  catch_up_unheard();
+  const Player& p = player();
+  if (!p.playback || !p.unheard.running()) return std::nullopt;
+  return p.unheard.next_tick(*p.playback);
 }
 
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,

@@ -6,7 +6,9 @@
 // while the show waits.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "hsc/fm_card.h"
 
@@ -32,5 +34,18 @@ namespace hsc {
 // chip made by `make_chip`, and the tune plays on another. Until one is fitted, the card is
 // built on the program's own chip. Stops what plays; the new card is found by a search.
 void fit_fm_card(ChipMaker make_chip);
+
+class ChipEventSink;
+
+// From now on `sink` (or nobody, when null) hears every reset, register write and change of
+// loudness the card makes, at its sample: how a show seen elsewhere plays the tune on a chip
+// of its own. Not while an audio device plays the tune: its ticks run on the device's thread.
+void listen_to_card(ChipEventSink* sink);
+
+// Where the tune plays unheard, runs every tick due by now, as any call of the player does,
+// and answers when the next one falls due; nothing where no unheard tune plays (none
+// started, it stopped, or a device hears it). For whoever must see the card's events in time
+// while the show itself waits and asks the player nothing.
+std::optional<std::chrono::steady_clock::time_point> run_unheard_ticks();
 
 }  // namespace hsc

@@ -24,8 +24,13 @@ Playback::Playback(std::unique_ptr<FmCard> card, int rate_hz)
 
 Playback::~Playback() = default;
 
+void Playback::set_event_sink(ChipEventSink* sink) {
+  card_->set_event_sink(sink);
+}
+
 bool Playback::start(std::span<const unsigned char> module) {
   stop();
+  card_->restart_time();
   card_->reset();
   fade_requested_.store(false, std::memory_order_release);
   // Loading also rewinds the player to order entry 0, row 0, and sets up the chip.
@@ -66,6 +71,8 @@ void Playback::advance(std::int16_t* stereo, std::int64_t frames) {
     if (stereo != nullptr) {
       card_->render(stereo, static_cast<std::size_t>(run));
       stereo += run * channels;
+    } else {
+      card_->pass_unheard(static_cast<std::size_t>(run));
     }
     if (playing_) clock_.advance(run);
     frames -= run;

@@ -20,6 +20,7 @@ class Copl;
 
 namespace hsc {
 
+class ChipEventSink;
 class FmCard;
 
 inline constexpr int sample_rate_hz = 44'100;
@@ -49,6 +50,11 @@ class Playback {
 
   bool playing() const { return playing_; }
 
+  // From now on `sink` (or nobody, when null) hears what the card does, at its sample,
+  // counted from the start of the tune. Heard or unheard, the events are the same. Set it
+  // while nothing else runs on the playback; its calls come from whoever runs the ticks.
+  void set_event_sink(ChipEventSink* sink);
+
   // Synthesises stereo frames (stereo.size() / 2 of them), running every tick that falls
   // within them at its sample.
   void render(std::span<std::int16_t> stereo);
@@ -59,6 +65,9 @@ class Playback {
   void skip(std::int64_t frames);
 
   int rate_hz() const { return rate_hz_; }
+
+  // Samples that pass before the next tick falls due (0 when one is due now).
+  std::int64_t samples_until_tick() const { return clock_.samples_until_tick(); }
 
   std::uint64_t ticks_run() const { return ticks_run_; }
   int loudness_63rds() const;

@@ -24,4 +24,12 @@ void UnheardClock::catch_up(Playback& playback, Clock::time_point now) {
   frames_run_ = std::max(frames_run_, due);
 }
 
+UnheardClock::Clock::time_point UnheardClock::next_tick(const Playback& playback) const {
+  const std::int64_t frame = frames_run_ + playback.samples_until_tick();
+  // Rounded up, so that a catch-up at that time finds the tick's sample gone by.
+  const auto ns = static_cast<std::int64_t>(
+      (static_cast<__int128>(frame) * 1'000'000'000 + playback.rate_hz() - 1) / playback.rate_hz());
+  return started_ + std::chrono::nanoseconds(ns);
+}
+
 }  // namespace hsc

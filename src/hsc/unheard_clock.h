@@ -25,6 +25,9 @@ class UnheardClock {
   // Runs on `playback` every tick due by `now`, unheard. Nothing when stopped.
   void catch_up(Playback& playback, Clock::time_point now);
 
+  // When the next tick on `playback` falls due, after the last catch-up. Only while running.
+  Clock::time_point next_tick(const Playback& playback) const;
+
  private:
   Clock::time_point started_{};
   std::int64_t frames_run_{0};  // the tune's time so far, in samples

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer harness for the key decoder, built with -DKYX_FUZZ=ON by clang:
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKYX_FUZZ=ON
+//   cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKYX_FUZZ=ON
 //   cmake --build build-fuzz --target keydecode_fuzz
 //   build-fuzz/tests/keydecode_fuzz -max_total_time=60
 // The first input byte picks UTF-8 or raw code page 437 input, doorway mode or not, and where

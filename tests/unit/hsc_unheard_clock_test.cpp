@@ -78,4 +78,26 @@ TEST(UnheardClock, NothingRunsBeforeTheStartOrOnceStopped) {
   EXPECT_EQ(playback.ticks_run(), ticks);
 }
 
+// Whoever must see each tick as it falls due looks when the clock says the next one does: a
+// look a nanosecond earlier runs nothing, the look then runs that one tick.
+TEST(UnheardClock, TheNextTickFallsDueWhenTheClockSays) {
+  const std::vector<unsigned char> module = hsc_test::make_test_module();
+  hsc::Playback playback;
+  ASSERT_TRUE(playback.start(module));
+  hsc::UnheardClock clock;
+  clock.start(t0);
+  clock.catch_up(playback, t0);
+  ASSERT_EQ(playback.ticks_run(), 1u) << "the first tick, due at once";
+  for (std::uint64_t tick = 1; tick <= 40; ++tick) {
+    const Clock::time_point due = clock.next_tick(playback);
+    if (tick == 10) {  // tick 10 falls at sample 24,223: 549.27 ms
+      EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(due - t0).count(), 549'274);
+    }
+    clock.catch_up(playback, due - std::chrono::nanoseconds(1));
+    EXPECT_EQ(playback.ticks_run(), tick) << "a nanosecond before tick " << tick;
+    clock.catch_up(playback, due);
+    ASSERT_EQ(playback.ticks_run(), tick + 1) << "at tick " << tick;
+  }
+}
+
 }  // namespace

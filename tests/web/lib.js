@@ -112,8 +112,8 @@ async function closeBrowser(browser) {
   fs.rmSync(browser.profile, { recursive: true, force: true });
 }
 
-// Opens the page at `url` in a tab of its own, recording every binary message the session
-// sends it (tab.received) and the bytes of the socket's messages (tab.bytes).
+// Opens the page at `url` in a tab of its own and dials in, recording every binary message the
+// session sends it (tab.received) and the bytes of the socket's messages (tab.bytes).
 async function openPage(browser, url) {
   const page = await browser.newPage();
   const cdp = await page.target().createCDPSession();
@@ -124,7 +124,16 @@ async function openPage(browser, url) {
   });
   cdp.on("Network.webSocketClosed", () => (tab.closed = true));
   tab.response = await page.goto(url, { waitUntil: "load" });
+  if (tab.response.status() === 200) await dialIn(tab);
   return tab;
+}
+
+// The page waits for a click or a key before it opens the session (browsers let it sound
+// only after one): the visitor clicks.
+async function dialIn(tab) {
+  await waitFor("the page's call to dial in", () =>
+    tab.page.evaluate(() => document.getElementById("note").textContent.includes("dial in")));
+  await tab.page.mouse.click(10, 10);
 }
 
 // The page's canvas as 720 x 400 RGBA bytes.

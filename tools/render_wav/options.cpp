@@ -25,6 +25,10 @@ bool read_option(int argc, char** argv, int& i, Options& options) {
     options.module = value;
     return true;
   }
+  if (name == "--chip-stream") {
+    options.chip_stream = value;
+    return true;
+  }
   const std::optional<double> s = seconds_from(value);
   if (!s) return false;
   if (name == "--fade-at") {

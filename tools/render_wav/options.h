@@ -9,10 +9,11 @@
 namespace render_wav {
 
 struct Options {
-  std::vector<std::string> positional;  // in order
-  std::optional<double> fade_at_s;      // --fade-at S: start the fade S seconds in
-  std::optional<double> stop_at_s;      // --stop-at S: stop the tune S seconds in
-  std::optional<std::string> module;    // --module FILE: another HSC module instead
+  std::vector<std::string> positional;     // in order
+  std::optional<double> fade_at_s;         // --fade-at S: start the fade S seconds in
+  std::optional<double> stop_at_s;         // --stop-at S: stop the tune S seconds in
+  std::optional<std::string> module;       // --module FILE: another HSC module instead
+  std::optional<std::string> chip_stream;  // --chip-stream FILE: the card's events, encoded
 };
 
 // Parses argv; answers nothing and explains on stderr when an option is malformed.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]
+//            [--chip-stream FILE]
 //
 // Renders the built-in tune (or another module) offline, through the player's playback
 // code, to a 44.1 kHz 16-bit stereo WAV file: SECONDS long (default 30), the fade started
-// and the tune stopped at the given times, as HSC_FADE and HSC_STOP would do live.
+// and the tune stopped at the given times, as HSC_FADE and HSC_STOP would do live. A time
+// falls on the nearest sample, so S = n / 44100 (with enough digits) is sample n.
+// --chip-stream also writes what the card did, as the web page's stream carries it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "hsc/chip_stream.h"
 #include "hsc/playback.h"
 #include "options.h"
 #include "space.h"
@@ -20,7 +24,8 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]\n";
+    "usage: render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]\n"
+    "                  [--chip-stream FILE]\n";
 constexpr double default_length_s = 30;
 
 std::size_t frame_at(double seconds) {
@@ -50,7 +55,9 @@ int main(int argc, char** argv) {
     module.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  hsc::ChipStreamEncoder stream;
   hsc::Playback playback;
+  if (options->chip_stream) playback.set_event_sink(&stream);
   if (!playback.start(module)) {
     std::fprintf(stderr, "render_wav: the module does not load\n");
     return 1;
@@ -80,6 +87,16 @@ int main(int argc, char** argv) {
   if (!render_wav::write_wav(options->positional[0], samples, hsc::sample_rate_hz, hsc::channels)) {
     std::fprintf(stderr, "render_wav: cannot write %s\n", options->positional[0].c_str());
     return 1;
+  }
+  if (options->chip_stream) {
+    const std::vector<std::uint8_t> bytes = stream.take();
+    std::ofstream out(*options->chip_stream, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::fprintf(stderr, "render_wav: cannot write %s\n", options->chip_stream->c_str());
+      return 1;
+    }
   }
   return 0;
 }

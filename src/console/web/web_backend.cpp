@@ -6,6 +6,7 @@
 #include "console/machine.h"
 #include "console/retrace.h"
 #include "console/run_signals.h"
+#include "hsc/hscplayer.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ constexpr std::int64_t longest_wait_us = 24LL * 3600 * 1'000'000;
 
 WebBackend::WebBackend(web::Link& link) : link_(link) {
   run_signals::set_wake(&WebBackend::wake, this);
+  // The page plays the tune on a chip of its own, from the card's events.
+  hsc::listen_to_card(&tune_);
 }
 
 WebBackend::~WebBackend() {
+  hsc::listen_to_card(nullptr);
   run_signals::set_wake(nullptr, nullptr);
 }
 
@@ -41,12 +45,25 @@ std::int64_t WebBackend::now_us() {
       .count();
 }
 
+// The show asks the player nothing while it waits, so the session runs the tune's due ticks
+// itself whenever it sends or waits: the page gets each tick's events as the tick falls due.
+bool WebBackend::send_tune() {
+  tune_due_ = hsc::run_unheard_ticks();
+  if (gone_) return false;
+  if (!greeted_) return true;
+  const std::vector<std::uint8_t> events = tune_.take();
+  if (!events.empty() && !link_.send(web::chip_message(events))) gone_ = true;
+  return !gone_;
+}
+
 bool WebBackend::send_frame(const Machine& m) {
   if (gone_) return false;
   if (!greeted_) {
     greeted_ = true;
     if (!link_.send(web::hello_message())) return !(gone_ = true);
   }
+  // The tune's events up to now go first: the page plays them by their own times.
+  if (!send_tune()) return false;
   if (m.generation == shown_generation_) return true;
   shown_generation_ = m.generation;
   const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
@@ -83,9 +100,20 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   std::int64_t until = deadline_us;
   if (idle_us_) until = std::min(until, last_input_us_ + *idle_us_);
   const std::int64_t wait_us = std::clamp<std::int64_t>(until - now_us(), 0, longest_wait_us);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us);
   std::vector<std::uint8_t> message;
-  switch (
-      link_.wait(std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us), message)) {
+  web::Link::Event event;
+  // The wait also ends when the tune's next tick falls due, and goes on once its events are
+  // sent. A tick's events are the smallest batch there is (they all fall on one sample):
+  // the page plays them 100 ms after their time, so one wake-up a tick (every 55 ms) leaves
+  // nearly all of that to the network, where waiting for a second tick would spend 55 ms of
+  // it here. With no tune playing, nothing wakes.
+  while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_) : deadline, message)) ==
+             web::Link::Event::timeout &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (!send_tune()) throw ended_by(RunEnd::hang_up);
+  }
+  switch (event) {
     case web::Link::Event::message:
       take(m, message);
       break;

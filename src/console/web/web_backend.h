@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The console shown on a web page: each presented frame goes to the page as what changed
 // (cells, DAC entries, cursor), which the page draws with the window's own VGA picture code;
-// the page's keys come back as the PC's BIOS codes.
+// the page's keys come back as the PC's BIOS codes. The FM card's events go to the page too,
+// which plays them on a chip of its own a fixed latency later: the tune plays unheard in the
+// session, and its waits run the tune's ticks as they fall due and send what they did.
 //
 // The visitor closing the page, or his network going, is a hang-up; so is SIGHUP, the
 // server's way of ending its sessions. Every end is thrown as RunEnded from a wait.
@@ -16,6 +18,7 @@
 #include "console/web/web_frame.h"
 #include "console/web/web_link.h"
 #include "console/web/web_protocol.h"
+#include "console/web/web_tune.h"
 
 class WebBackend final : public Backend {
  public:
@@ -39,12 +42,19 @@ class WebBackend final : public Backend {
  private:
   static void wake(void* self);
   void service_signals();
-  // Sends the hello (once) and what changed; false once the page is gone.
+  // Sends the hello (once), the tune's events so far and what changed; false once the page
+  // is gone.
   bool send_frame(const Machine& m);
+  // Runs the tune's ticks due by now and sends their events (after the hello); false once
+  // the page is gone.
+  bool send_tune();
   void take(Machine& m, const std::vector<std::uint8_t>& message);
 
   web::Link& link_;
   std::optional<std::int64_t> idle_us_{};
+  web::SessionTune tune_{[this] { return now_us(); }};
+  // When the tune's next tick falls due; nothing while no tune plays unheard.
+  std::optional<std::chrono::steady_clock::time_point> tune_due_{};
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
   web::Shown shown_{};
   std::uint64_t shown_generation_{~0ull};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/web/web_frame.h"
 
+#include <algorithm>
+
 namespace web {
 namespace {
 
@@ -65,6 +67,13 @@ bool same(const vga::CursorView& a, const vga::CursorView& b) {
 std::vector<std::uint8_t> hello_message() {
   return {static_cast<std::uint8_t>(SessionMessage::hello), protocol_version,
           static_cast<std::uint8_t>(screen_columns), static_cast<std::uint8_t>(screen_rows)};
+}
+
+std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records) {
+  std::vector<std::uint8_t> message(1 + records.size());
+  message[0] = static_cast<std::uint8_t>(SessionMessage::chip);
+  std::copy(records.begin(), records.end(), message.begin() + 1);
+  return message;
 }
 
 std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, Shown& shown) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The session's messages to its page (web/PROTOCOL.md): the hello, and each frame as what
-// changed on the Machine since the last one. The page applies frames with the same code,
-// compiled for the browser, so that both ends read the format one way.
+// The session's messages to its page (web/PROTOCOL.md): the hello, each frame as what
+// changed on the Machine since the last one, and the FM chip's events. The page applies
+// frames with the same code, compiled for the browser, so that both ends read the format one
+// way.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +21,13 @@ inline constexpr std::uint8_t protocol_version = 1;
 enum class SessionMessage : std::uint8_t {
   hello = 0x01,
   frame = 0x02,
-  fm_writes = 0x10,  // reserved for the tune's chip writes
+  chip = 0x10,  // the tune's FM chip events
 };
 
 std::vector<std::uint8_t> hello_message();
+
+// The FM chip's events `records` (whole records of the card's event stream) as one message.
+std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records);
 
 // Which parts a frame holds, in its parts byte; a frame holds at least one.
 inline constexpr std::uint8_t frame_has_cursor = 0x01;
