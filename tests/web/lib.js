@@ -14,8 +14,12 @@ const puppeteer = require("puppeteer-core");
 const KYXAPP = process.env.KYXAPP;
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 
+// Servers still running: a failing test ends them, so that no server outlives its script.
+const running = new Set();
+
 function fail(message) {
   console.error("FAIL: " + message);
+  for (const child of running) child.kill("SIGTERM");
   process.exit(1);
 }
 
@@ -73,7 +77,11 @@ async function startServer(args, dir) {
       })(),
       exited.then(() => false),
     ]);
-    if (up) return { child, port, url: `http://127.0.0.1:${port}/`, exited, stderr: () => stderr };
+    if (up) {
+      running.add(child);
+      exited.then(() => running.delete(child));
+      return { child, port, url: `http://127.0.0.1:${port}/`, exited, stderr: () => stderr };
+    }
     child.kill("SIGKILL");
     await exited;
     if (!/in use/.test(stderr)) fail("the server did not start: " + stderr);
