@@ -12,21 +12,7 @@ BASE=${2:-}
 FONT=$BUILD/data/generated/vga_font.bin
 CELLS=$ROOT/tests/e2e/window_cells.py
 RUNS=${RUNS:-7}
-WORK=$(mktemp -d /tmp/kyxapp-bench-XXXXXX)
-XVFB_PID=
-APP_PID=
-finish() {
-  [ -z "$APP_PID" ] || kill "$APP_PID" 2>/dev/null || true
-  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap finish EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" 2> /dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$WORK/display")"
+source "$ROOT/bench/window_display.sh"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
