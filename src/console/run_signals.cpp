@@ -54,6 +54,11 @@ struct Receiver {
   bool quitting{false};
   std::thread thread;
   pid_t owner{0};  // the process the thread runs in
+  // A library that ends the process with exit() runs this with the thread still waiting:
+  // it ends with the process, where a joinable thread's destructor would abort it.
+  ~Receiver() {
+    if (thread.joinable()) thread.detach();
+  }
 };
 
 Receiver& receiver() {

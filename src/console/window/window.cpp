@@ -36,6 +36,14 @@ int display_lost(Display*) {
 }
 void display_lost_exit(Display*, void*) {}
 
+// Xlib's default ends the process on any failed request, with status 1, as if the run had
+// crashed. A failed request is no reason to end the show: the video system's wake-up, sent
+// from another thread over a connection of its own, can reach the server just after the
+// window has closed, and its refusal comes back as that connection closes.
+int request_failed(Display*, XErrorEvent*) {
+  return 0;
+}
+
 class WindowConsole final : public OpenConsole {
  public:
   WindowConsole(std::unique_ptr<WindowBackend> window, int saved_stderr)
@@ -73,6 +81,9 @@ std::unique_ptr<OpenConsole> open_window_console(const WindowSettings& settings)
   // A beep rings the bell of the terminal the window was started from, if there is one.
   WindowSettings with_bell = settings;
   if (terminal >= 0 && isatty(terminal)) with_bell.bell_fd = terminal;
+  // Before the video system starts: it keeps the handler it finds, passes failures on to it,
+  // and puts it back before it closes its connections.
+  XSetErrorHandler(request_failed);
   std::string why;
   std::unique_ptr<WindowBackend> window = WindowBackend::open(with_bell, why);
   if (!window) {
