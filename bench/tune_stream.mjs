@@ -2,8 +2,8 @@
 // Benchmark: the tune on the web page.
 //  - the bytes the card's event stream adds to a whole session: a real one through
 //    `kyxapp --serve` in headless chromium (the menu, then the last line and the farewell),
-//    its tune's messages as the page got them, with their WebSocket headers, against all
-//    the session sent; and a long one of SESSION_S (default 300) seconds of tune, its
+//    its tune's messages as the page got them, with the length each has in the session's
+//    stream, against all the session's messages, both before the stream's compression; and a long one of SESSION_S (default 300) seconds of tune, its
 //    farewell's fade and stop included, rendered by render_wav with its stream;
 //  - the page's chip against the local player, for the same work (synthesising TUNE_S,
 //    default 60, seconds of the tune as fast as it goes), as a share of one core per second
@@ -12,7 +12,7 @@
 //    worklet in headless chromium's OfflineAudioContext (the time its one render thread
 //    took, from the page's own clock);
 //  - what streaming the tune costs a session that waits at the menu: its wake-ups a second
-//    (one a tick of the tune, 18.2, is the fewest that sends each tick as it falls due) and
+//    (one every second tick of the tune, 9.1, as the session holds a tick for the next) and
 //    its CPU, over WAIT_S (default 5) seconds.
 // Usage: bench/tune_stream.sh BUILD_DIR (which finds puppeteer-core for it). Prints
 // tab-separated rows (bench/table.py).
@@ -50,8 +50,8 @@ function childCpuS(command, args) {
   return user + system;
 }
 
-// The page's messages on the wire: the payload and its WebSocket header.
-const onWire = (m) => m.length + (m.length < 126 ? 2 : m.length < 65536 ? 4 : 10);
+// A message in the session's stream before compression: its bytes and the length before it.
+const onWire = (m) => m.length + (m.length < 128 ? 1 : m.length < 16384 ? 2 : 3);
 
 // A process's CPU ticks (user + system) and voluntary context switches, from /proc.
 function processUse(pid) {
@@ -98,11 +98,11 @@ try {
   const { records } = createRequire(import.meta.url)('../tests/web/chip_records.js');
   const all = [...records(Buffer.concat(chip.map((m) => m.subarray(1))))];
   const tuneS = (all[all.length - 1].sample - all[0].sample) / rateHz;
-  row(`web session (menu, then leave; ${tuneS.toFixed(1)} s of tune): tune bytes`, String(chipBytes));
+  row(`web session (menu, then leave; ${tuneS.toFixed(1)} s of tune): tune bytes before compression`, String(chipBytes));
   row('web session: tune bytes per second of tune', (chipBytes / tuneS).toFixed(1), '< 300');
-  row('web session: everything the session sent, bytes', String(allBytes));
+  row('web session: all its messages, bytes before compression', String(allBytes));
   row(`web session waiting at the menu: wake-ups a second (over ${waitS} s)`, atMenu.wakeups.toFixed(1),
-    '<= 18.3');
+    '<= 9.2');
   row('web session waiting at the menu: % of a core', atMenu.cpu.toFixed(2));
 
   // The stream of a whole session: the fade at the farewell, the stop 3.5 s later.

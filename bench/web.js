@@ -9,11 +9,17 @@
 //   CPU at the menu      the server and its sessions' CPU with 100 sessions at the menu,
 //                        over 10 s, in % of one core
 //   fade, 100 at once    100 sessions leaving at once: from the fade's first frame to the
-//                        title's first character as each client receives them, the other 63
-//                        of 64 frames at 70.086 Hz (898.9 ms); the median and the worst
-//                        session's error in %
+//                        title's first character as each page would show them (at the time
+//                        a frame bears, the page's latency after the session's first frame,
+//                        or on arrival if later), the other 63 of 64 frames at 70.086 Hz
+//                        (898.9 ms); the median and the worst session's error in %, and the
+//                        least time any of those frames came before it was due
 //
 //   node bench/web.js BUILD_DIR      (NODE_PATH: puppeteer-core and ws)
+//
+// To look closer: WEB_BENCH_DEBUG=1 prints the session's messages by type and each fade's
+// length, WEB_BENCH_SESSIONS=N runs N sessions at once in place of 100, and
+// WEB_BENCH_SESSION_ONLY=1 stops after the whole session.
 "use strict";
 const fs = require("fs");
 const net = require("net");
@@ -25,8 +31,9 @@ process.env.KYXAPP = path.join(path.resolve(process.argv[2] || "build"), "kyxapp
 process.env.BUILD_DIR = path.resolve(process.argv[2] || "build");
 const L = require("../tests/web/lib.js");
 
-const FRAME_MS = 900 * 449 / 28322 ;  // one retrace frame in ms
-const SESSIONS = 100;
+const FRAME_MS = 900 * 449 / 28322;  // one retrace frame in ms
+const PAGE_LATENCY_MS = 150;  // how late the page shows and sounds what the session made
+const SESSIONS = Number(process.env.WEB_BENCH_SESSIONS) || 100;  // fewer, to look closer
 
 function row(...cells) {
   console.log(cells.join("\t"));
@@ -78,6 +85,27 @@ async function wholeSession(server) {
     await L.sleep(200);
     const session = counter.counts.filter((c) => c.firstLine.startsWith("GET /session "));
     const payload = tab.received.reduce((n, m) => n + m.length, 0);
+    if (process.env.WEB_BENCH_DEBUG) {
+      const by = {};
+      for (const m of tab.received) {
+        const t = by[m[0]] ??= { messages: 0, bytes: 0 };
+        t.messages++;
+        t.bytes += m.length;
+      }
+      console.error("messages by type", JSON.stringify(by), "websocket messages", tab.wire.length,
+                    "their bytes", tab.wire.reduce((n, b) => n + b, 0));
+      let dac = 0, dacFrames = 0, cellBytes = 0;
+      const sizes = [];
+      for (const m of tab.received) {
+        const p = L.frameParts(m);
+        if (!p) continue;
+        sizes.push(m.length);
+        if (p.dacEntries) { dac += p.dacEntries * 3; dacFrames++; }
+        cellBytes += p.cells.reduce((n, [, ch]) => n + 4 + 2 * ch.length, 0);
+      }
+      sizes.sort((a, b) => b - a);
+      console.error("dac bytes", dac, "in", dacFrames, "frames; cell bytes", cellBytes, "largest", sizes.slice(0, 12).join(" "));
+    }
     return { wire: session.reduce((n, c) => n + c.down, 0), payload };
   } finally {
     await L.closeBrowser(browser);
@@ -102,11 +130,14 @@ function client(port) {
   return new Promise((resolve, reject) => {
     const ws = new WebSocket(`ws://127.0.0.1:${port}/session`, { origin: `http://127.0.0.1:${port}` });
     const c = { ws, frames: [], lastAt: 0 };
+    const stream = new L.SessionStream();
     ws.on("message", (data) => {
-      if (data[0] === 0x10) return;
       const at = performance.now();
-      c.frames.push({ at, data: Buffer.from(data) });
-      c.lastAt = at;
+      for (const m of stream.take(Buffer.from(data))) {
+        if (m[0] === 0x10) continue;
+        c.frames.push({ at, data: m });
+        c.lastAt = at;
+      }
     });
     ws.on("open", () => resolve(c));
     ws.on("error", reject);
@@ -117,17 +148,28 @@ function key(c, code) {
   c.ws.send(Buffer.from([0x01, code & 0xff, code >> 8]));
 }
 
+// When the page shows a frame: at the session time it bears, one latency after the clock
+// that the session's first frame started (kyx.js), or as it comes if it comes later.
+function shownAt(c, f, parts) {
+  const start = c.frames.find((m) => L.frameParts(m.data));
+  const origin = start.at + PAGE_LATENCY_MS - L.frameParts(start.data).frame * FRAME_MS;
+  const due = origin + parts.frame * FRAME_MS;
+  c.worstMargin = Math.min(c.worstMargin ?? Infinity, due - f.at);
+  return Math.max(f.at, due);
+}
+
 // From the fade's first frame (a DAC change with no cells, after the Enter) to the first
-// frame that types a character of the title.
+// frame that types a character of the title, as the page shows them.
 function fadeMs(c, from) {
   let fadeAt = null;
   for (const f of c.frames) {
     const p = L.frameParts(f.data);
     if (f.at < from || !p) continue;
+    const shown = shownAt(c, f, p);
     if (fadeAt === null) {
-      if (p.dacEntries > 0 && p.cells.length === 0) fadeAt = f.at;
+      if (p.dacEntries > 0 && p.cells.length === 0) fadeAt = shown;
     } else if (p.cells.some(([, chars]) => /[^ \0]/.test(chars))) {
-      return f.at - fadeAt;
+      return shown - fadeAt;
     }
   }
   return null;
@@ -163,9 +205,11 @@ async function hundred(dir) {
     return ms;
   });
   if (process.env.WEB_BENCH_DEBUG) console.error(durations.map((d) => d.toFixed(1)).join(" "));
+  // How near the latency the frames came: the least time any fade frame had to spare.
+  const margin = Math.min(...clients.map((c) => c.worstMargin));
   const errors = durations.map((ms) => Math.abs(ms - expected) / expected * 100).sort((a, b) => a - b);
   await L.stopServer(server);
-  return { serverCpu, allCpu, median: errors[errors.length >> 1], worst: errors[errors.length - 1] };
+  return { serverCpu, allCpu, median: errors[errors.length >> 1], worst: errors[errors.length - 1], margin };
 }
 
 (async () => {
@@ -176,10 +220,12 @@ async function hundred(dir) {
   row("web: whole session sent after the page (bytes)", s.wire, "", "", "< 20480");
   row("web: the same session's messages, uncompressed (bytes)", s.payload, "", "", "");
   await L.stopServer(server);
+  if (process.env.WEB_BENCH_SESSION_ONLY) return;
   const h = await hundred(dir);
   row(`web: server CPU, ${SESSIONS} sessions at the menu (% of a core)`, h.serverCpu.toFixed(3), "", "", "< 1");
   row(`web: server and sessions CPU, ${SESSIONS} at the menu (% of a core)`, h.allCpu.toFixed(3), "", "", "< 1");
   row(`web: fade, ${SESSIONS} at once, median error against 63 frames (%)`, h.median.toFixed(3), "", "", "< 1");
   row(`web: fade, ${SESSIONS} at once, worst session's error (%)`, h.worst.toFixed(3), "", "", "< 1");
+  row(`web: fade, ${SESSIONS} at once, least time a frame came before it was due (ms)`, h.margin.toFixed(1), "", "", "> 0");
   fs.rmSync(dir, { recursive: true, force: true });
 })().catch((e) => L.fail(e.stack));

@@ -6,11 +6,14 @@
 // every frame is shown at its session time, a fixed latency late, in step with the sound.
 "use strict";
 
-const PROTOCOL_VERSION = 1;
+const PROTOCOL_VERSION = 2;
 const MSG_HELLO = 0x01, MSG_FRAME = 0x02, MSG_CHIP = 0x10;
 const PAGE_KEYS = 0x01, PAGE_TEXT = 0x02;
 const WIDTH = 720, HEIGHT = 400;
 const RETRACE_HZ = 28322000 / (900 * 449);
+// How late the page shows what the session made: page_tune.js's latencyS, for a page whose
+// tune could not load.
+const LATENCY_S = 0.15;
 // Keys the browser keeps whatever a page does.
 const BROWSER_KEYS = new Set(["KeyW", "KeyT", "KeyN"]);
 
@@ -154,15 +157,58 @@ async function busy() {
   }
 }
 
+// Where the protocol's message that starts at `at` in `bytes` lies, after its length (a
+// LEB128 varint), or null while it is not whole.
+function messageAt(bytes, at) {
+  let length = 0;
+  for (let shift = 0; ; shift += 7) {
+    if (at >= bytes.length || shift > 28) return null;
+    const b = bytes[at++];
+    length += (b & 0x7F) * 2 ** shift;
+    if (!(b & 0x80)) break;
+  }
+  return bytes.length - at >= length ? { start: at, end: at + length } : null;
+}
+
+// The session's stream (PROTOCOL.md): one raw deflate stream, a WebSocket message at each of
+// its sync flushes, less the flush's last four bytes. Returns what takes each WebSocket
+// message; `onMessage` gets the protocol's messages, in order, and `onBroken` is called
+// once the stream does not inflate.
+function sessionStream(onMessage, onBroken) {
+  const inflate = new DecompressionStream("deflate-raw");
+  const writer = inflate.writable.getWriter();
+  const reader = inflate.readable.getReader();
+  const syncEnd = new Uint8Array([0x00, 0x00, 0xFF, 0xFF]);
+  let have = new Uint8Array(0);
+  (async () => {
+    try {
+      for (;;) {
+        const { value, done } = await reader.read();
+        if (done) return;
+        const more = new Uint8Array(have.length + value.length);
+        more.set(have);
+        more.set(value, have.length);
+        let at = 0;
+        for (let m; (m = messageAt(more, at)); at = m.end) onMessage(more.slice(m.start, m.end));
+        have = more.slice(at);
+      }
+    } catch (_) {
+      onBroken();
+    }
+  })();
+  return (bytes) => {
+    writer.write(bytes).catch(onBroken);
+    writer.write(syncEnd).catch(onBroken);
+  };
+}
+
 function connect() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   const socket = new WebSocket(scheme + "//" + location.host + "/session");
   socket.binaryType = "arraybuffer";
   let greeted = false;
   socket.onopen = () => { opened = true; };
-  socket.onmessage = (event) => {
-    if (!(event.data instanceof ArrayBuffer)) return;
-    const bytes = new Uint8Array(event.data);
+  const take = sessionStream((bytes) => {
     if (bytes.length === 0) return;
     if (bytes[0] === MSG_HELLO) {
       if (bytes[1] !== PROTOCOL_VERSION) {
@@ -177,6 +223,9 @@ function connect() {
       clock.feed(bytes.subarray(1));
     }
     // Other types are a newer session's additions: nothing this page shows.
+  }, () => socket.close());
+  socket.onmessage = (event) => {
+    if (event.data instanceof ArrayBuffer) take(new Uint8Array(event.data));
   };
   socket.onclose = async () => {
     if (opened) {
@@ -247,7 +296,7 @@ function silentClock() {
   let origin = null;
   return {
     silent: true,
-    begin(nowS) { origin = performance.now() + 1000 * (0.1 - nowS); },
+    begin(nowS) { origin = performance.now() + 1000 * (LATENCY_S - nowS); },
     feed() {},
     sessionTimeS() { return origin === null ? 0 : (performance.now() - origin) / 1000; },
   };

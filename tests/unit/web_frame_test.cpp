@@ -65,6 +65,37 @@ TEST(WebFrame, LaterFramesCarryOnlyWhatChanged) {
   EXPECT_EQ(page.dac, m.dac);
 }
 
+// The DAC travels as steps from what the page shows: every step of a fade that takes one
+// from each component is the same bytes, and the page still ends on the faded palette. A
+// step that wraps (0 to 63) is the page's too.
+TEST(WebFrame, AFadesDacStepsAreTheSameBytesEachFrame) {
+  Machine m = menu_like();
+  for (int i = 0; i < 16; ++i) m.dac[i] = DacEntry{40, 30, 20};
+  web::Shown sent, page;
+  ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 0, sent), page));
+  std::vector<std::uint8_t> last_dac;
+  for (std::uint32_t frame = 1; frame <= 3; ++frame) {
+    for (int i = 0; i < 16; ++i) {
+      DacEntry& e = m.dac[i];
+      e = DacEntry{static_cast<std::uint8_t>(e.red - 1), static_cast<std::uint8_t>(e.green - 1),
+                   static_cast<std::uint8_t>(e.blue - 1)};
+    }
+    const std::vector<std::uint8_t> step = web::frame_message(m, frame, sent);
+    ASSERT_TRUE(web::apply_frame_message(step, page));
+    const std::vector<std::uint8_t> dac(step.begin() + 6, step.end());  // after the header
+    if (frame > 1) {
+      EXPECT_EQ(dac, last_dac) << "frame " << frame;
+    }
+    last_dac = dac;
+  }
+  EXPECT_EQ(page.dac, m.dac);
+  m.dac[200] = DacEntry{63, 0, 63};
+  ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 4, sent), page));
+  m.dac[200] = DacEntry{0, 63, 0};
+  ASSERT_TRUE(web::apply_frame_message(web::frame_message(m, 5, sent), page));
+  EXPECT_EQ(page.dac, m.dac);
+}
+
 TEST(WebFrame, ACursorOffTheScreenIsSentHidden) {
   Machine m = menu_like();
   m.cursor_type = CursorType::normal;
@@ -118,7 +149,7 @@ TEST(WebFrame, MalformedFramesLeaveThePageAsItWas) {
 }
 
 TEST(WebFrame, HelloNamesTheVersionAndTheScreen) {
-  EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 1, 80, 25}));
+  EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 2, 80, 25}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 KYXAPP = os.environ["KYXAPP"]
 
@@ -148,7 +149,10 @@ def session(port):
     status, rest = read_response(s)
     expect_eq(status, 101, "a session's upgrade")
     opcode, payload, rest = read_ws_frame(s, rest)
-    expect_eq((opcode, payload), (2, bytes([1, 1, 80, 25])), "the hello")
+    expect_eq(opcode, 2, "the first message's opcode")
+    # The session's stream (web/PROTOCOL.md): raw deflate, each message's length before it.
+    said = zlib.decompressobj(-15).decompress(payload + b"\x00\x00\xff\xff")
+    expect_eq(said[:5], bytes([4, 1, 2, 80, 25]), "the hello, first in the session's stream")
     return s, rest
 
 

@@ -10,6 +10,7 @@ const net = require("net");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const zlib = require("zlib");
 
 const KYXAPP = process.env.KYXAPP;
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
@@ -120,15 +121,54 @@ async function closeBrowser(browser) {
   fs.rmSync(browser.profile, { recursive: true, force: true });
 }
 
-// Opens the page at `url` in a tab of its own and dials in, recording every binary message the
-// session sends it (tab.received) and the bytes of the socket's messages (tab.bytes).
+// The session's stream (web/PROTOCOL.md), read as the page reads it: each WebSocket message
+// is inflated against what the stream said before it (a raw deflate stream looks back 32 KB
+// at most), and yields the protocol's messages that it completes.
+class SessionStream {
+  constructor() {
+    this.said = Buffer.alloc(0);     // the stream's last 32 KB, inflated
+    this.partial = Buffer.alloc(0);  // the start of a message not yet whole
+  }
+  take(chunk) {
+    const options = { finishFlush: zlib.constants.Z_SYNC_FLUSH };
+    if (this.said.length > 0) options.dictionary = this.said;
+    const out = zlib.inflateRawSync(Buffer.concat([chunk, SYNC_END]), options);
+    this.said = Buffer.concat([this.said, out]).subarray(-32768);
+    const bytes = Buffer.concat([this.partial, out]);
+    const messages = [];
+    let at = 0;
+    for (;;) {
+      let length = 0, i = at, shift = 0, b;
+      do {
+        if (i >= bytes.length) break;
+        b = bytes[i++];
+        length += (b & 0x7f) * 2 ** shift;
+        shift += 7;
+      } while (b & 0x80);
+      if (b === undefined || b & 0x80 || bytes.length - i < length) break;
+      messages.push(Buffer.from(bytes.subarray(i, i + length)));
+      at = i + length;
+    }
+    this.partial = Buffer.from(bytes.subarray(at));
+    return messages;
+  }
+}
+const SYNC_END = Buffer.from([0x00, 0x00, 0xff, 0xff]);
+
+// Opens the page at `url` in a tab of its own and dials in, recording every message the
+// session sends it (tab.received, read from the session's stream) and the bytes of each
+// WebSocket message (tab.wire).
 async function openPage(browser, url) {
   const page = await browser.newPage();
   const cdp = await page.target().createCDPSession();
   await cdp.send("Network.enable");
-  const tab = { page, cdp, received: [], closed: false };
+  const tab = { page, cdp, received: [], wire: [], closed: false };
+  const stream = new SessionStream();
   cdp.on("Network.webSocketFrameReceived", (e) => {
-    if (e.response.opcode === 2) tab.received.push(Buffer.from(e.response.payloadData, "base64"));
+    if (e.response.opcode !== 2) return;
+    const chunk = Buffer.from(e.response.payloadData, "base64");
+    tab.wire.push(chunk.length);
+    tab.received.push(...stream.take(chunk));
   });
   cdp.on("Network.webSocketClosed", () => (tab.closed = true));
   tab.response = await page.goto(url, { waitUntil: "load" });
@@ -228,7 +268,7 @@ function readFileOr(file, otherwise) {
 
 module.exports = {
   KYXAPP, fail, expectEq, sleep, waitFor, tempDir, startServer, stopServer, launchBrowser,
-  closeBrowser, openPage, canvasPixels, screenText, frameParts, waitForText, waitForMenu, keyEvent, readFileOr,
+  SessionStream, closeBrowser, openPage, canvasPixels, screenText, frameParts, waitForText, waitForMenu, keyEvent, readFileOr,
 };
 
 // The server's session processes now.

@@ -16,8 +16,9 @@
 //   clock.muted = true;                     // the chip runs on, unheard
 
 // How long after the session made them the page plays its writes and shows its frames:
-// enough for a message to cross a slow link, within the 150 ms the eye and ear allow.
-export const latencyS = 0.1;
+// the tune's events may wait a tick (55 ms) in the session, and the rest is enough for a
+// message to cross a slow link, within the 150 ms the eye and ear allow.
+export const latencyS = 0.15;
 
 // The chip's own rate: where the context runs at it, the page's samples are the program's.
 const chipRateHz = 44100;

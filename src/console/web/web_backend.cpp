@@ -7,6 +7,7 @@
 #include "console/retrace.h"
 #include "console/run_signals.h"
 #include "hsc/hscplayer.h"
+#include "hsc/tick_clock.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ constexpr std::uint16_t close_normal = 1000;
 constexpr std::uint16_t close_protocol_error = 1002;
 // Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
 constexpr std::int64_t longest_wait_us = 24LL * 3600 * 1'000'000;
+// How long a tick's events wait, while the show waits, for the next tick's: one tick.
+const auto tune_hold = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    std::chrono::duration<double>(1.0 / hsc::tick_hz));
 
 }  // namespace
 
@@ -46,13 +50,21 @@ std::int64_t WebBackend::now_us() {
 }
 
 // The show asks the player nothing while it waits, so the session runs the tune's due ticks
-// itself whenever it sends or waits: the page gets each tick's events as the tick falls due.
-bool WebBackend::send_tune() {
+// itself whenever it sends or waits; their events go with the next delivery.
+void WebBackend::run_tune() {
   tune_due_ = hsc::run_unheard_ticks();
-  if (gone_) return false;
-  if (!greeted_) return true;
+}
+
+void WebBackend::add_tune_events() {
+  if (!greeted_) return;
   const std::vector<std::uint8_t> events = tune_.take();
-  if (!events.empty() && !link_.send(web::chip_message(events))) gone_ = true;
+  if (!events.empty()) stream_.add(web::chip_message(events));
+}
+
+bool WebBackend::deliver() {
+  if (gone_) return false;
+  add_tune_events();
+  if (stream_.pending() && !link_.send(stream_.flush())) gone_ = true;
   return !gone_;
 }
 
@@ -60,16 +72,18 @@ bool WebBackend::send_frame(const Machine& m) {
   if (gone_) return false;
   if (!greeted_) {
     greeted_ = true;
-    if (!link_.send(web::hello_message())) return !(gone_ = true);
+    stream_.add(web::hello_message());
   }
+  run_tune();
   // The tune's events up to now go first: the page plays them by their own times.
-  if (!send_tune()) return false;
-  if (m.generation == shown_generation_) return true;
-  shown_generation_ = m.generation;
-  const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
-  const std::vector<std::uint8_t> message = web::frame_message(m, frame, shown_);
-  if (!message.empty() && !link_.send(message)) gone_ = true;
-  return !gone_;
+  add_tune_events();
+  if (m.generation != shown_generation_) {
+    shown_generation_ = m.generation;
+    const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
+    const std::vector<std::uint8_t> message = web::frame_message(m, frame, shown_);
+    if (!message.empty()) stream_.add(message);
+  }
+  return deliver();
 }
 
 void WebBackend::present(const Machine& m) {
@@ -103,15 +117,17 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us);
   std::vector<std::uint8_t> message;
   web::Link::Event event;
-  // The wait also ends when the tune's next tick falls due, and goes on once its events are
-  // sent. A tick's events are the smallest batch there is (they all fall on one sample):
-  // the page plays them 100 ms after their time, so one wake-up a tick (every 55 ms) leaves
-  // nearly all of that to the network, where waiting for a second tick would spend 55 ms of
-  // it here. With no tune playing, nothing wakes.
-  while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_) : deadline, message)) ==
-             web::Link::Event::timeout &&
+  // The wait also ends when the tune's tick after next falls due, and goes on once both
+  // have run and their events are sent: the next tick's events go with the next frame or
+  // with the tick after, whichever comes first. The page plays them 150 ms after their
+  // time, so holding them one tick (55 ms) leaves the rest to the network, and the session
+  // wakes half as often and sends half the messages, each a WebSocket header and a flush.
+  // With no tune playing, nothing wakes.
+  while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_ + tune_hold) : deadline,
+                             message)) == web::Link::Event::timeout &&
          std::chrono::steady_clock::now() < deadline) {
-    if (!send_tune()) throw ended_by(RunEnd::hang_up);
+    run_tune();
+    if (!deliver()) throw ended_by(RunEnd::hang_up);
   }
   switch (event) {
     case web::Link::Event::message:

@@ -15,6 +15,7 @@
 
 #include "console/backend.h"
 #include "console/run_end.h"
+#include "console/web/page_stream.h"
 #include "console/web/web_frame.h"
 #include "console/web/web_link.h"
 #include "console/web/web_protocol.h"
@@ -42,15 +43,20 @@ class WebBackend final : public Backend {
  private:
   static void wake(void* self);
   void service_signals();
-  // Sends the hello (once), the tune's events so far and what changed; false once the page
-  // is gone.
+  // Sends the hello (once), the tune's events so far and what changed, in one message of
+  // the stream; false once the page is gone.
   bool send_frame(const Machine& m);
-  // Runs the tune's ticks due by now and sends their events (after the hello); false once
-  // the page is gone.
-  bool send_tune();
+  // Runs the tune's ticks due by now; their events wait in tune_ for a delivery.
+  void run_tune();
+  // Adds the tune's events so far (after the hello) to the stream.
+  void add_tune_events();
+  // Sends the tune's events and whatever else was added to the stream since the last
+  // delivery, as one message; false once the page is gone.
+  bool deliver();
   void take(Machine& m, const std::vector<std::uint8_t>& message);
 
   web::Link& link_;
+  web::PageStream stream_{};
   std::optional<std::int64_t> idle_us_{};
   web::SessionTune tune_{[this] { return now_us(); }};
   // When the tune's next tick falls due; nothing while no tune plays unheard.

@@ -50,6 +50,16 @@ class Reader {
   bool ok_{true};
 };
 
+// A DAC component travels as its step from what the page shows, modulo 64: a fade's steps
+// are the same few small numbers frame after frame, where the values themselves all differ.
+constexpr std::uint8_t dac_max = 63;
+std::uint8_t step(std::uint8_t from, std::uint8_t to) {
+  return static_cast<std::uint8_t>((to - from) & dac_max);
+}
+std::uint8_t stepped(std::uint8_t from, std::uint8_t by) {
+  return static_cast<std::uint8_t>((from + by) & dac_max);
+}
+
 vga::CursorView cursor_shown(const Machine& m) {
   vga::CursorView c = vga::cursor_view(m);
   // A cursor outside the screen is not shown: the page keeps it hidden at the top-left.
@@ -97,7 +107,9 @@ std::vector<std::uint8_t> frame_message(const Machine& m, std::uint32_t frame, S
     dac.push_back(static_cast<std::uint8_t>(end - i - 1));
     for (int j = i; j < end; ++j) {
       const DacEntry& e = m.dac[static_cast<std::size_t>(j)];
-      dac.insert(dac.end(), {e.red, e.green, e.blue});
+      const DacEntry& was = shown.dac[static_cast<std::size_t>(j)];
+      dac.insert(dac.end(),
+                 {step(was.red, e.red), step(was.green, e.green), step(was.blue, e.blue)});
     }
     ++dac_runs;
     i = end;
@@ -191,12 +203,12 @@ bool apply_frame_message(std::span<const std::uint8_t> message, Shown& shown) {
       const unsigned count = r.u8() + 1u;
       if (first + count > 256) return false;
       for (unsigned j = first; j < first + count; ++j) {
-        DacEntry e;
-        e.red = r.u8();
-        e.green = r.u8();
-        e.blue = r.u8();
-        if (e.red > 63 || e.green > 63 || e.blue > 63) return false;
-        next.dac[j] = e;
+        DacEntry& e = next.dac[j];
+        const std::uint8_t red = r.u8(), green = r.u8(), blue = r.u8();
+        if (red > dac_max || green > dac_max || blue > dac_max) return false;
+        e.red = stepped(e.red, red);
+        e.green = stepped(e.green, green);
+        e.blue = stepped(e.blue, blue);
       }
     }
   }

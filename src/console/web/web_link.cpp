@@ -50,13 +50,8 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
   websocket::stream<boost::asio::ip::tcp::socket>& ws = link->ws_;
   ws.binary(true);
   ws.read_message_max(max_page_message_bytes);
-  // The page's frames compress well: most of a frame is the same few cells and colours.
-  websocket::permessage_deflate deflate;
-  deflate.server_enable = true;
-  // A session's whole stream is some 30 KB: the most thorough compression costs nothing.
-  deflate.compLevel = 9;
-  deflate.memLevel = 9;
-  ws.set_option(deflate);
+  // No permessage-deflate: what the session sends is one compressed stream already
+  // (PageStream), and the page's keys are a few bytes.
   // A page whose network has gone says nothing: it is pinged when quiet, and one that does
   // not answer for a while has hung up.
   websocket::stream_base::timeout t{};
