@@ -15,7 +15,7 @@ libadplug-dev      run              the HSC player and the OPL emulator under th
 libbinio-dev       run              the stream library adplug'"'"'s headers include
 libsdl2-dev        run              sound output and the window
 libx11-dev         run              tells the window that its X display has gone away
-zlib1g-dev         run              reads the gzip-compressed console font at build time; compresses a web session's stream
+zlib1g-dev         run              reads the gzip-compressed console font at build time, and compresses what a web session sends
 console-data       run              the console font (default8x16) the window draws with
 libncurses-dev     run              the terminfo library: colour count and cursor addressing
 libboost-dev       run              Boost.Beast and Boost.Asio: HTTP and the WebSocket of --serve
