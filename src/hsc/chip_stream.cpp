@@ -13,6 +13,8 @@ enum class RecordKind : std::uint8_t { writes_low = 0, writes_high = 1, reset = 
 constexpr int kind_bits = 2;
 constexpr std::uint8_t max_writes_per_record = 255;
 
+}  // namespace
+
 void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<std::uint8_t>(value | 0x80));
@@ -20,8 +22,6 @@ void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
   }
   out.push_back(static_cast<std::uint8_t>(value));
 }
-
-}  // namespace
 
 // Time never runs backwards in the stream: an event before the last one (only a second
 // start of the tune could make one) takes effect at once.

@@ -24,6 +24,10 @@
 
 namespace hsc {
 
+// Appends `value` as the stream's varint (the web session's stream counts its messages'
+// lengths the same way).
+void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value);
+
 // Encodes what it hears. The ticks and the takes run on one thread: whoever runs the ticks
 // takes their bytes between them.
 class ChipStreamEncoder : public ChipEventSink {

@@ -5,6 +5,8 @@
 #include <array>
 #include <new>
 
+#include "hsc/chip_stream.h"
+
 namespace web {
 namespace {
 
@@ -39,14 +41,10 @@ void PageStream::deflate_input(std::span<const std::uint8_t> bytes, int flush_mo
 }
 
 void PageStream::add(std::span<const std::uint8_t> message) {
-  // The length as an unsigned LEB128 varint, as the chip's records count their samples.
-  std::array<std::uint8_t, 10> length{};
-  std::size_t n = 0;
-  for (std::uint64_t v = message.size();; v >>= 7) {
-    length[n++] = static_cast<std::uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0));
-    if (v <= 0x7F) break;
-  }
-  deflate_input({length.data(), n}, Z_NO_FLUSH);
+  // The length as the varint the chip's records count their samples with.
+  std::vector<std::uint8_t> length;
+  hsc::put_varint(length, message.size());
+  deflate_input(length, Z_NO_FLUSH);
   deflate_input(message, Z_NO_FLUSH);
   pending_ = true;
 }

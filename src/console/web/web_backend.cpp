@@ -63,7 +63,6 @@ void WebBackend::add_tune_events() {
 
 bool WebBackend::deliver() {
   if (gone_) return false;
-  add_tune_events();
   if (stream_.pending() && !link_.send(stream_.flush())) gone_ = true;
   return !gone_;
 }
@@ -127,6 +126,7 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
                              message)) == web::Link::Event::timeout &&
          std::chrono::steady_clock::now() < deadline) {
     run_tune();
+    add_tune_events();
     if (!deliver()) throw ended_by(RunEnd::hang_up);
   }
   switch (event) {

@@ -50,8 +50,8 @@ class WebBackend final : public Backend {
   void run_tune();
   // Adds the tune's events so far (after the hello) to the stream.
   void add_tune_events();
-  // Sends the tune's events and whatever else was added to the stream since the last
-  // delivery, as one message; false once the page is gone.
+  // Sends what was added to the stream since the last delivery, as one message; false once
+  // the page is gone.
   bool deliver();
   void take(Machine& m, const std::vector<std::uint8_t>& message);
 
