@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "console/console.h"
 #include "console/run_end.h"
 #include "console/window/window.h"
+#include "x_relay.h"
 
 // After gtest: Xlib's macros (None, Bool, Status) would rename what gtest declares.
 #include <SDL.h>
@@ -46,6 +49,9 @@ class X11Window : public ::testing::Test {
       waitpid(server_, nullptr, 0);
     }
   }
+
+  // The server's display name.
+  const std::string& display() const { return display_; }
 
  private:
   bool start_server() {
@@ -79,9 +85,9 @@ class X11Window : public ::testing::Test {
   pid_t server_{0};
 };
 
-// Sends the server a request it refuses, an event for a window that does not exist (as the
-// video system's wake-up is when it arrives just after the window closed), and waits for the
-// answer: the refusal is handled there.
+// Sends the server a request it refuses, an event for a window that does not exist (as an
+// event sent just after the window closed would be), and waits for the answer: the refusal
+// is handled there.
 void refused_request(Display* display) {
   XEvent wake{};
   wake.xclient.type = ClientMessage;
@@ -112,6 +118,43 @@ TEST_F(X11Window, ARefusedRequestLeavesTheRunGoing) {
   ASSERT_NE(late, nullptr);
   refused_request(late);
   XCloseDisplay(late);
+}
+
+// The window, on a relay in front of `server`, waits for a key while the server goes away:
+// its connections are cut one by one, the last made first. Answers the status the run ended
+// with.
+int status_when_the_server_goes(const std::string& server) {
+  std::signal(SIGPIPE, SIG_IGN);  // as the program does: a write to a closed socket fails
+  XRelay relay(server);
+  if (relay.display().empty()) return -3;
+  setenv("DISPLAY", relay.display().c_str(), 1);
+  std::unique_ptr<OpenConsole> window = open_window_console({1, false, -1});
+  const std::size_t made = relay.connections();
+  if (made < 2) return -1;  // the video system's own, and the one its wake-ups go by
+  std::thread server_going([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (std::size_t i = made; i-- > 0;) {
+      relay.cut(i);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  int status = -2;
+  try {
+    console::wait_for_key();
+  } catch (const RunEnded& e) {
+    status = e.status;
+    window->give_back(e);
+  }
+  server_going.join();
+  return status;
+}
+
+// A server that goes away is a hang-up, whichever connection it closes first: nothing in
+// Xlib ends the process (with status 1) on the way.
+TEST_F(X11Window, TheServerGoingAwayEndsTheRunAsAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child uses the parent's server
+  EXPECT_EXIT(std::_Exit(status_when_the_server_goes(display())),
+              ::testing::ExitedWithCode(hang_up_status), "");
 }
 
 }  // namespace

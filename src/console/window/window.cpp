@@ -37,9 +37,8 @@ int display_lost(Display*) {
 void display_lost_exit(Display*, void*) {}
 
 // Xlib's default ends the process on any failed request, with status 1, as if the run had
-// crashed. A failed request is no reason to end the show: the video system's wake-up, sent
-// from another thread over a connection of its own, can reach the server just after the
-// window has closed, and its refusal comes back as that connection closes.
+// crashed. A failed request is no reason to end the show; a display that has really gone is
+// what the handler above is for.
 int request_failed(Display*, XErrorEvent*) {
   return 0;
 }

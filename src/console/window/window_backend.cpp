@@ -3,6 +3,8 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +22,6 @@ namespace {
 
 // Set by Xlib's handler, on the thread whose call found the display gone.
 std::atomic<bool> display_lost{false};
-// The open window's wake-up event (0: none). Xlib's handler queues one: SDL's wait never
-// returns on its own once the connection is dead, since the socket reads as ready forever.
-std::atomic<std::uint32_t> display_lost_event{0};
 
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
 constexpr int aspect_height = vga::picture_width * 3 / 4;
@@ -49,17 +48,20 @@ std::int64_t frame_start_us(std::int64_t frame) {
 }  // namespace
 
 void WindowBackend::note_display_lost() {
+  // Nothing more: the window's own wait is on the connection, which now reads as ready, and
+  // the next look ends the run.
   display_lost = true;
-  if (const std::uint32_t type = display_lost_event) {
-    SDL_Event e{};
-    e.type = type;
-    SDL_PushEvent(&e);
-  }
 }
 
 void WindowBackend::wake(void* self) {
+  auto* b = static_cast<WindowBackend*>(self);
+  if (b->wake_fd_ >= 0) {
+    const std::uint64_t one = 1;
+    (void)!::write(b->wake_fd_, &one, sizeof one);
+    return;
+  }
   SDL_Event e{};
-  e.type = static_cast<WindowBackend*>(self)->wake_event_;
+  e.type = b->wake_event_;
   SDL_PushEvent(&e);  // safe from any thread
 }
 
@@ -108,17 +110,26 @@ bool WindowBackend::create(std::string& why) {
   }
   SDL_StartTextInput();
   measure_window();
-  wake_event_ = SDL_RegisterEvents(1);
-  if (wake_event_ != static_cast<std::uint32_t>(-1)) {
-    run_signals::set_wake(&WindowBackend::wake, this);
-    display_lost_event = wake_event_;
+  // On X the window waits on the display's connection and a wake-up of its own. SDL's wait
+  // would be woken by an event sent to the server over a second connection: one that can be
+  // the first to find the server gone, where Xlib ends the process.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
+    wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_fd_ >= 0) {
+    x_display_ = wm.info.x11.display;
+  } else {
+    wake_event_ = SDL_RegisterEvents(1);
+    if (wake_event_ == static_cast<std::uint32_t>(-1)) return true;
   }
+  run_signals::set_wake(&WindowBackend::wake, this);
   return true;
 }
 
 WindowBackend::~WindowBackend() {
   run_signals::set_wake(nullptr, nullptr);
-  display_lost_event = 0;
+  if (wake_fd_ >= 0) close(wake_fd_);
   // A display that has gone takes its window with it; a call now would only fail again.
   if (display_lost) return;
   if (window_) SDL_DestroyWindow(window_);
@@ -300,7 +311,20 @@ bool WindowBackend::next_event(const Machine& m, std::int64_t deadline_us, SDL_E
   const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
   // Rounded up, so that a wait never ends just short of its time and spins.
   const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
-  return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+  if (!x_display_) return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+  // SDL's own wait on X, without its wake-up: all that has come is taken first (each poll
+  // reads the connection once there is nothing left to take), what Xlib holds read is looked
+  // at, and only then is the connection waited on.
+  if (SDL_PollEvent(&e) == 1) return true;
+  if (display_lost) return false;
+  XFlush(x_display_);
+  const bool queued = XEventsQueued(x_display_, QueuedAfterReading) > 0;
+  pollfd ready[] = {{ConnectionNumber(x_display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  if (poll(ready, 2, queued || display_lost ? 0 : static_cast<int>(ms)) > 0 && ready[1].revents) {
+    std::uint64_t wakes;
+    (void)!::read(wake_fd_, &wakes, sizeof wakes);
+  }
+  return !display_lost && SDL_PollEvent(&e) == 1;
 }
 
 namespace {

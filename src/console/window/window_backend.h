@@ -25,6 +25,8 @@
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
 
+struct _XDisplay;  // Xlib's Display, kept out of this header for its macros
+
 class WindowBackend final : public Backend {
  public:
   // Microseconds since the window opened, unless a clock is given where it is made.
@@ -58,7 +60,7 @@ class WindowBackend final : public Backend {
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
   bool create(std::string& why);
-  // The signal receiver's call, on its own thread: an event that ends SDL's wait.
+  // The signal receiver's call, on its own thread: ends the window's wait.
   static void wake(void* self);
   // Acts on the signals and ends that came since the last look: throws RunEnded once the
   // run has ended; a stop stops the process.
@@ -103,6 +105,10 @@ class WindowBackend final : public Backend {
   vga::BlinkPhase shown_blink_{};
   bool any_blinking_{false};
   bool exposed_{false};
+  // The wake-up: on X, an eventfd the wait polls beside the display's connection; elsewhere
+  // an event of SDL's queue that ends SDL's wait.
+  int wake_fd_{-1};
+  _XDisplay* x_display_{nullptr};
   std::uint32_t wake_event_{0};
   std::optional<RunEnded> ended_{};
 };
