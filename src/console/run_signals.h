@@ -3,7 +3,7 @@
 // process (main blocks them first, before any thread exists, and every thread it or a
 // library starts inherits the mask), and one receiver thread takes them with sigwaitinfo,
 // notes them for the main thread and calls the active backend's wake-up, so that a wait in
-// a terminal's poll or in SDL's event loop returns at once. The main thread acts on them at
+// a terminal's poll or in a window's returns at once. The main thread acts on them at
 // its next look; no handler ever runs in the middle of the program's own code.
 //
 // Faults (a bad access, an abort) are not among them: they stay synchronous handlers that
