@@ -51,11 +51,8 @@ std::int64_t WebBackend::now_us() {
 
 // The show asks the player nothing while it waits, so the session runs the tune's due ticks
 // itself whenever it sends or waits; their events go with the next delivery.
-void WebBackend::run_tune() {
+void WebBackend::add_tune() {
   tune_due_ = hsc::run_unheard_ticks();
-}
-
-void WebBackend::add_tune_events() {
   if (!greeted_) return;
   const std::vector<std::uint8_t> events = tune_.take();
   if (!events.empty()) stream_.add(web::chip_message(events));
@@ -73,9 +70,8 @@ bool WebBackend::send_frame(const Machine& m) {
     greeted_ = true;
     stream_.add(web::hello_message());
   }
-  run_tune();
   // The tune's events up to now go first: the page plays them by their own times.
-  add_tune_events();
+  add_tune();
   if (m.generation != shown_generation_) {
     shown_generation_ = m.generation;
     const auto frame = static_cast<std::uint32_t>(now_us() * 1000 / frame_period_ns);
@@ -125,8 +121,7 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_ + tune_hold) : deadline,
                              message)) == web::Link::Event::timeout &&
          std::chrono::steady_clock::now() < deadline) {
-    run_tune();
-    add_tune_events();
+    add_tune();
     if (!deliver()) throw ended_by(RunEnd::hang_up);
   }
   switch (event) {

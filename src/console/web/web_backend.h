@@ -46,10 +46,8 @@ class WebBackend final : public Backend {
   // Sends the hello (once), the tune's events so far and what changed, in one message of
   // the stream; false once the page is gone.
   bool send_frame(const Machine& m);
-  // Runs the tune's ticks due by now; their events wait in tune_ for a delivery.
-  void run_tune();
-  // Adds the tune's events so far (after the hello) to the stream.
-  void add_tune_events();
+  // Runs the tune's ticks due by now and adds their events (after the hello) to the stream.
+  void add_tune();
   // Sends what was added to the stream since the last delivery, as one message; false once
   // the page is gone.
   bool deliver();
