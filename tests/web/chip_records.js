@@ -5,18 +5,27 @@
 
 const KIND = { writesLow: 0, writesHigh: 1, reset: 2, loudness: 3 };
 
+// The varint (unsigned LEB128) that starts at `at`: its value and where it ends, or null
+// where `bytes` ends inside it. The session's stream counts its messages' lengths the same way.
+function varintAt(bytes, at) {
+  let value = 0;
+  for (let shift = 0; at < bytes.length; shift += 7) {
+    const b = bytes[at++];
+    value += (b & 0x7f) * 2 ** shift;
+    if ((b & 0x80) === 0) return { value, end: at };
+  }
+  return null;
+}
+
 function* records(bytes) {
   let at = 0;
   let sample = 0;
   while (at < bytes.length) {
-    let value = 0n;
-    for (let shift = 0n; ; shift += 7n) {
-      const b = bytes[at++];
-      value |= BigInt(b & 0x7f) << shift;
-      if ((b & 0x80) === 0) break;
-    }
-    sample += Number(value >> 2n);
-    const kind = Number(value & 3n);
+    const header = varintAt(bytes, at);
+    if (!header) throw new Error(`the stream ends inside a record's header, at byte ${at}`);
+    at = header.end;
+    sample += Math.floor(header.value / 4);
+    const kind = header.value % 4;
     const start = at;
     if (kind === KIND.writesLow || kind === KIND.writesHigh) at += 1 + 2 * bytes[at];
     else if (kind === KIND.loudness) at += 1;
@@ -43,4 +52,4 @@ function events(bytes, origin = 0) {
   return out;
 }
 
-module.exports = { KIND, records, events };
+module.exports = { KIND, varintAt, records, events };

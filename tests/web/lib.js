@@ -11,6 +11,7 @@ const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const zlib = require("zlib");
+const { varintAt } = require("./chip_records.js");
 
 const KYXAPP = process.env.KYXAPP;
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
@@ -137,17 +138,9 @@ class SessionStream {
     const bytes = Buffer.concat([this.partial, out]);
     const messages = [];
     let at = 0;
-    for (;;) {
-      let length = 0, i = at, shift = 0, b;
-      do {
-        if (i >= bytes.length) break;
-        b = bytes[i++];
-        length += (b & 0x7f) * 2 ** shift;
-        shift += 7;
-      } while (b & 0x80);
-      if (b === undefined || b & 0x80 || bytes.length - i < length) break;
-      messages.push(Buffer.from(bytes.subarray(i, i + length)));
-      at = i + length;
+    for (let length; (length = varintAt(bytes, at)) && bytes.length - length.end >= length.value;) {
+      messages.push(Buffer.from(bytes.subarray(length.end, length.end + length.value)));
+      at = length.end + length.value;
     }
     this.partial = Buffer.from(bytes.subarray(at));
     return messages;
