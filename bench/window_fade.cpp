@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "app/statusbar.h"
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/retrace.h"
 #include "console/window/window_backend.h"
 #include "palette/palette.h"
+#include "show/statusbar.h"
 #include "template.h"
 
 namespace {

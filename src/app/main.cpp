@@ -6,20 +6,22 @@
 #include <memory>
 #include <optional>
 
-#include "app/answer_directory.h"
-#include "app/answer_file.h"
-#include "app/door.h"
-#include "app/driver.h"
 #include "app/options.h"
-#include "app/serve.h"
+#include "app/run_log.h"
 #include "console/open_console.h"
 #include "console/run_signals.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
 #include "console/web/web.h"
 #include "console/window/window.h"
+#include "door/door.h"
 #include "hsc/audio_output.h"
 #include "hsc/hsc.h"
+#include "serve/serve.h"
+#include "show/answer_directory.h"
+#include "show/answer_file.h"
+#include "show/driver.h"
+#include "sysop/sysop_log.h"
 
 namespace {
 

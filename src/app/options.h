@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/serve_settings.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
+#include "serve/serve_settings.h"
 
 // What a run does besides the show itself.
 enum class Action { run, help, version };

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/drop_file.h"
+#include "door/drop_file.h"
 
 namespace {
 

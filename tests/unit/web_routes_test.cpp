@@ -5,9 +5,9 @@
 
 #include <boost/beast/http/field.hpp>
 
-#include "app/serve_routes.h"
-#include "app/visitor_address.h"
-#include "app/web_assets.h"
+#include "serve/serve_routes.h"
+#include "serve/visitor_address.h"
+#include "serve/web_assets.h"
 
 namespace {
 

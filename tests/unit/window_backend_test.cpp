@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/colours.h"
-#include "app/statusbar.h"
 #include "console/conio.h"
 #include "console/console.h"
 #include "console/retrace.h"
 #include "console/vga.h"
+#include "show/colours.h"
+#include "show/statusbar.h"
 #include "vga_font.h"
 #include "window_surface.h"
 

@@ -1,9 +1,0 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/colours.h"
-
-#include "console/conio.h"
-
-void color(int text, int back) {
-  textcolor(text);
-  textbackground(back);
-}
