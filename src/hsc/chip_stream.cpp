@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "bytes/varint.h"
+
 namespace hsc {
 
 namespace {
@@ -15,20 +17,12 @@ constexpr std::uint8_t max_writes_per_record = 255;
 
 }  // namespace
 
-void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(value | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(value));
-}
-
 // Time never runs backwards in the stream: an event before the last one (only a second
 // start of the tune could make one) takes effect at once.
 void ChipStreamEncoder::begin_record(std::int64_t sample, int kind) {
   const std::int64_t delta = std::max<std::int64_t>(0, sample - last_sample_);
   last_sample_ += delta;
-  put_varint(bytes_, static_cast<std::uint64_t>(delta) << kind_bits | static_cast<unsigned>(kind));
+  bytes::put_varint(bytes_, static_cast<std::uint64_t>(delta) << kind_bits | static_cast<unsigned>(kind));
 }
 
 void ChipStreamEncoder::close_writes() {

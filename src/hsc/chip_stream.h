@@ -10,8 +10,7 @@
 //   kind 1  = the same for registers 0x100-0x1FF (the pair holds the register's low byte)
 //   kind 2  = the chip reset; no payload
 //   kind 3  = the card's loudness from here on: 1 byte, 0-63
-//   varint  = unsigned LEB128: 7 bits a byte, lowest first, the top bit set on all but the
-//             last byte; at most 9 bytes
+//   varint  = unsigned LEB128 (bytes/varint.h); at most 9 bytes
 //
 // A tick's writes all fall on one sample, so each tick costs one header and one count on
 // top of two bytes per write.
@@ -23,10 +22,6 @@
 #include "hsc/chip_events.h"
 
 namespace hsc {
-
-// Appends `value` as the stream's varint (the web session's stream counts its messages'
-// lengths the same way).
-void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value);
 
 // Encodes what it hears. The ticks and the takes run on one thread: whoever runs the ticks
 // takes their bytes between them.

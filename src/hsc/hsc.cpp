@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "console/run_end.h"
 #include "hsc/hscplayer.h"
 #include "space.h"
 
@@ -30,8 +29,8 @@ void startdatunes() {
   offset = static_cast<std::uint16_t>(address & 0xFFFF);
   segment = static_cast<std::uint16_t>((address >> 16) & 0xFFFF);
 
-  // Without a card the run ends here, as the program's own end with status 0.
-  if (use_adlib == 0) throw finished(0);
+  // Without a card nothing plays; the driver ends the run.
+  if (use_adlib == 0) return;
 
   HSCPLAYER(HscCode::HSC_START, SPACE, 0, 0, 0);
 }

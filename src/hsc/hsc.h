@@ -15,8 +15,8 @@ extern std::int16_t use_adlib;
 extern std::uint16_t offset;
 extern std::uint16_t segment;
 
-// Finds the card and starts SPACE; without a card, ends the run at once with status 0
-// (throws RunEnded). The run's teardown stops the tune first, however the run ends.
+// Finds the card and starts SPACE; without a card (use_adlib 0) it starts nothing, and the
+// caller ends the run. The run's teardown stops the tune first, however the run ends.
 void startdatunes();
 
 // Starts the fade to silence (about 3.5 s); the tune runs on silently until the stop.

@@ -2,6 +2,7 @@
 #include "show/driver.h"
 
 #include "console/conio.h"
+#include "console/run_end.h"
 #include "hsc/hsc.h"
 #include "show/closing.h"
 #include "show/colours.h"
@@ -19,6 +20,8 @@ void runapplication() {
   color(light_grey, black);
   clrscr();
   startdatunes();
+  // Without an FM card the run ends here, on the blank screen, as the program's own end.
+  if (use_adlib == 0) throw finished(0);
   statusbar();
   window(1, 1, 80, 24);
   dialandconnect();

@@ -18,7 +18,6 @@
 #include "hsc/hscplayer.h"
 #include "hsc/playback.h"
 #include "hsc_audio_measure.h"
-#include "run_until_end.h"
 #include "space.h"
 
 namespace {
@@ -61,11 +60,10 @@ TEST(CardSearch, FindsOnlyACardThatPassesItsSelfTest) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(StartDaTunes, EndsTheRunWithStatus0WithoutACard) {
+// The driver ends the run on what it finds (the driver's tests).
+TEST(StartDaTunes, StartsNothingWithoutACard) {
   const FittedCard mute(test_chips::make<test_chips::Mute>);
-  const RunEnded end = run_until_end(startdatunes);
-  EXPECT_EQ(end.why, RunEnd::done);
-  EXPECT_EQ(end.status, 0);
+  startdatunes();
   EXPECT_EQ(use_adlib, 0);
 }
 

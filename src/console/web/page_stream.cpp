@@ -5,7 +5,7 @@
 #include <array>
 #include <new>
 
-#include "hsc/chip_stream.h"
+#include "bytes/varint.h"
 
 namespace web {
 namespace {
@@ -43,7 +43,7 @@ void PageStream::deflate_input(std::span<const std::uint8_t> bytes, int flush_mo
 void PageStream::add(std::span<const std::uint8_t> message) {
   // The length as the varint the chip's records count their samples with.
   std::vector<std::uint8_t> length;
-  hsc::put_varint(length, message.size());
+  bytes::put_varint(length, message.size());
   deflate_input(length, Z_NO_FLUSH);
   deflate_input(message, Z_NO_FLUSH);
   pending_ = true;
