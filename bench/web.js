@@ -31,8 +31,11 @@ process.env.KYXAPP = path.join(path.resolve(process.argv[2] || "build"), "kyxapp
 process.env.BUILD_DIR = path.resolve(process.argv[2] || "build");
 const L = require("../tests/web/lib.js");
 
-const FRAME_MS = 900 * 449 / 28322;  // one retrace frame in ms
-const PAGE_LATENCY_MS = 150;  // how late the page shows and sounds what the session made
+// The page's constants, as the build made them from the program's: one retrace frame, and
+// how late the page shows and sounds what the session made, in ms.
+const PAGE = require(path.join(process.env.BUILD_DIR, "web/page/constants.js"));
+const FRAME_MS = 1000 / PAGE.RETRACE_HZ;
+const PAGE_LATENCY_MS = 1000 * PAGE.LATENCY_S;
 const SESSIONS = Number(process.env.WEB_BENCH_SESSIONS) || 100;  // fewer, to look closer
 
 function row(...cells) {
@@ -64,7 +67,7 @@ function relay(upstreamPort) {
 
 async function pageBytes(server) {
   let total = 0;
-  for (const asset of ["/", "/kyx.js", "/keys.js", "/vga.wasm"]) {
+  for (const asset of ["/", "/kyx.js", "/keys.js", "/constants.js", "/vga.wasm"]) {
     const r = await fetch(server.url.replace(/\/$/, "") + asset);
     total += (await r.arrayBuffer()).byteLength;
   }
