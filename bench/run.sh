@@ -27,10 +27,10 @@ fi
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh \
-  window_idle.sh window_signal.sh web.js tune_stream.sh; do
+  window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
   echo "running $b" >&2
   case $b in
-    web.js)  # the page's figures: ours alone, in headless Chromium and 100 clients
+    web.js | web_stream.js)  # the page's figures: ours alone, in headless Chromium
       BUILD_DIR=$build source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
         NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ;;
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone

@@ -22,7 +22,6 @@
 // WEB_BENCH_SESSION_ONLY=1 stops after the whole session.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawnSync } = require("child_process");
 const WebSocket = require("ws");
@@ -42,29 +41,6 @@ function row(...cells) {
   console.log(cells.join("\t"));
 }
 
-// A relay that counts what the server sends on each connection.
-function relay(upstreamPort) {
-  const counts = [];
-  const server = net.createServer((client) => {
-    const upstream = net.connect(upstreamPort, "127.0.0.1");
-    const c = { firstLine: "", down: 0 };
-    counts.push(c);
-    client.on("data", (d) => {
-      if (!c.firstLine) c.firstLine = d.toString("latin1").split("\r\n")[0];
-      upstream.write(d);
-    });
-    upstream.on("data", (d) => {
-      c.down += d.length;
-      client.write(d);
-    });
-    client.on("close", () => upstream.destroy());
-    upstream.on("close", () => client.destroy());
-    client.on("error", () => {});
-    upstream.on("error", () => {});
-  });
-  return new Promise((r) => server.listen(0, "127.0.0.1", () => r({ server, counts, port: server.address().port })));
-}
-
 async function pageBytes(server) {
   let total = 0;
   for (const asset of ["/", "/kyx.js", "/keys.js", "/constants.js", "/vga.wasm"]) {
@@ -75,7 +51,7 @@ async function pageBytes(server) {
 }
 
 async function wholeSession(server) {
-  const counter = await relay(server.port);
+  const counter = await L.relay(server.port);
   const browser = await L.launchBrowser();
   try {
     const tab = await L.openPage(browser, `http://127.0.0.1:${counter.port}/`);
