@@ -75,8 +75,8 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
   // entered, and a caller the door cannot serve is refused before anything is shown.
   if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
   if (!enter_directory(settings)) throw refused(usage_status);
-  if (const std::string why = log_file_problem(settings.log); !why.empty())
-    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
+  if (const Result<void> log = check_log_file(settings.log); !log.ok())
+    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + log.why()));
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   std::optional<Visitor> visitor;
   if (settings.serving()) {
     if (!enter_directory(settings)) return usage_status;
-    if (const std::string why = log_file_problem(settings.log); !why.empty())
-      return usage_error("cannot use '" + settings.log + "' for the log: " + why);
+    if (const Result<void> log = check_log_file(settings.log); !log.ok())
+      return usage_error("cannot use '" + settings.log + "' for the log: " + log.why());
     Served served = serve(settings.serve);
     if (!served.visitor) return served.status;
     visitor = std::move(served.visitor);
