@@ -46,9 +46,9 @@ int print(const std::string& text) {
 // Enters the answers' directory; false, with the reason told, when it cannot be used.
 bool enter_directory(const Settings& settings) {
   if (settings.directory.empty()) return true;
-  const std::string why = enter_answer_directory(settings.directory);
-  if (why.empty()) return true;
-  usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  const Result<void> entered = enter_answer_directory(settings.directory);
+  if (entered.ok()) return true;
+  usage_error("cannot use '" + settings.directory + "' for the answer file: " + entered.why());
   return false;
 }
 
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
   // the mask: the asynchronous signals reach the run through its one receiver.
   run_signals::block();
   open_standard_streams();
-  const ParsedOptions parsed = parse_options({argv, argv + argc});
-  if (!parsed.error.empty()) return usage_error(parsed.error);
-  const Settings& settings = parsed.settings;
+  const Result<Settings> parsed = parse_options({argv, argv + argc});
+  if (!parsed.ok()) return usage_error(parsed.why());
+  const Settings& settings = parsed.value();
   switch (settings.action) {
     case Action::help:
       return print(usage_text());
