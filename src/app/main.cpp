@@ -46,9 +46,9 @@ int print(const std::string& text) {
 // Enters the answers' directory; false, with the reason told, when it cannot be used.
 bool enter_directory(const Settings& settings) {
   if (settings.directory.empty()) return true;
-  const std::string why = enter_answer_directory(settings.directory);
-  if (why.empty()) return true;
-  usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  const Result<void> entered = enter_answer_directory(settings.directory);
+  if (entered.ok()) return true;
+  usage_error("cannot use '" + settings.directory + "' for the answer file: " + entered.why());
   return false;
 }
 
@@ -75,8 +75,8 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
   // entered, and a caller the door cannot serve is refused before anything is shown.
   if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
   if (!enter_directory(settings)) throw refused(usage_status);
-  if (const std::string why = log_file_problem(settings.log); !why.empty())
-    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
+  if (const Result<void> log = check_log_file(settings.log); !log.ok())
+    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + log.why()));
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
   // the mask: the asynchronous signals reach the run through its one receiver.
   run_signals::block();
   open_standard_streams();
-  const ParsedOptions parsed = parse_options({argv, argv + argc});
-  if (!parsed.error.empty()) return usage_error(parsed.error);
-  const Settings& settings = parsed.settings;
+  const Result<Settings> parsed = parse_options({argv, argv + argc});
+  if (!parsed.ok()) return usage_error(parsed.why());
+  const Settings& settings = parsed.value();
   switch (settings.action) {
     case Action::help:
       return print(usage_text());
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   std::optional<Visitor> visitor;
   if (settings.serving()) {
     if (!enter_directory(settings)) return usage_status;
-    if (const std::string why = log_file_problem(settings.log); !why.empty())
-      return usage_error("cannot use '" + settings.log + "' for the log: " + why);
+    if (const Result<void> log = check_log_file(settings.log); !log.ok())
+      return usage_error("cannot use '" + settings.log + "' for the log: " + log.why());
     Served served = serve(settings.serve);
     if (!served.visitor) return served.status;
     visitor = std::move(served.visitor);

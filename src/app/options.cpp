@@ -293,7 +293,7 @@ constexpr std::size_t help_column = 23;
 
 }  // namespace
 
-ParsedOptions parse_options(const std::vector<std::string>& args) {
+Result<Settings> parse_options(const std::vector<std::string>& args) {
   // getopt_long reorders what it is given: it works on a copy.
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
@@ -312,7 +312,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
 
-  ParsedOptions parsed;
+  Settings settings;
   opterr = 0;
   optind = 0;  // a fresh scan, whatever an earlier call left behind
   for (;;) {
@@ -321,43 +321,36 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (code == -1) break;
     if (code == '?' || code == ':') {
       const std::string name = written_name(argv[optind - 1], optopt);
-      if (optopt == 0)
-        parsed.error = unknown_long(name);
-      else if (entry_of(optopt) < 0)
-        parsed.error = "unknown option '" + name + "'";
-      else if (code == ':')
-        parsed.error = "option '" + name + "' needs a value";
-      else
-        parsed.error = "option '" + name + "' takes no value";
-      return parsed;
+      if (optopt == 0) return failure(unknown_long(name));
+      if (entry_of(optopt) < 0) return failure("unknown option '" + name + "'");
+      if (code == ':') return failure("option '" + name + "' needs a value");
+      return failure("option '" + name + "' takes no value");
     }
     const OptionEntry& entry = options[entry_of(code)];
-    if (const char* takes = entry.apply(parsed.settings, optarg ? optarg : "")) {
+    if (const char* takes = entry.apply(settings, optarg ? optarg : "")) {
       const std::string name = long_index >= 0 ? std::string("--") + options[long_index].name
                                                : std::string("-") + entry.short_name;
-      parsed.error = "option '" + name + "' takes " + takes + ", not '" + optarg + "'";
-      return parsed;
+      return failure("option '" + name + "' takes " + takes + ", not '" + optarg + "'");
     }
     // Help and version end the reading, as they end the program.
-    if (parsed.settings.action != Action::run) return parsed;
+    if (settings.action != Action::run) return settings;
   }
-  if (optind < argc) parsed.error = std::string("unexpected argument '") + argv[optind] + "'";
-  const WindowSettings& w = parsed.settings.window_settings;
-  if (parsed.error.empty() && !parsed.settings.window && (w.scale != 0 || w.aspect))
-    parsed.error = std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
-                   "' is for the window: add --window";
-  const ServeSettings& web = parsed.settings.serve;
+  if (optind < argc) return failure(std::string("unexpected argument '") + argv[optind] + "'");
+  const WindowSettings& w = settings.window_settings;
+  if (!settings.window && (w.scale != 0 || w.aspect))
+    return failure(std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
+                   "' is for the window: add --window");
+  const ServeSettings& web = settings.serve;
   const bool web_only =
       web.max_sessions != default_max_sessions || web.trust_proxy || !web.allowed_origins.empty();
-  if (parsed.error.empty() && !parsed.settings.serving() && web_only)
-    parsed.error =
+  if (!settings.serving() && web_only)
+    return failure(
         "options '--max-sessions', '--allow-origin' and '--trust-proxy' are for the "
-        "web page: add --serve";
-  if (parsed.error.empty() && parsed.settings.serving() && !parsed.settings.door.empty())
-    parsed.error = "a web server cannot be a door";
-  if (parsed.error.empty() && parsed.settings.serving() && parsed.settings.window)
-    parsed.error = "a web server shows its screens on the page, not in a window";
-  return parsed;
+        "web page: add --serve");
+  if (settings.serving() && !settings.door.empty()) return failure("a web server cannot be a door");
+  if (settings.serving() && settings.window)
+    return failure("a web server shows its screens on the page, not in a window");
+  return settings;
 }
 
 std::string usage_text() {

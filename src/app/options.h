@@ -8,6 +8,7 @@
 
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
+#include "result/result.h"
 #include "serve/serve_settings.h"
 
 // What a run does besides the show itself.
@@ -28,15 +29,9 @@ struct Settings {
   bool serving() const { return serve.port != 0; }
 };
 
-// The settings, or, when `error` is not empty, the one line that says what is wrong.
-struct ParsedOptions {
-  Settings settings{};
-  std::string error{};
-};
-
-// Reads the options of `args` (args[0] is the program's name). A pure function: it prints
-// nothing and leaves `args` as it was.
-ParsedOptions parse_options(const std::vector<std::string>& args);
+// Reads the options of `args` (args[0] is the program's name): the settings, or the one line
+// that says what is wrong. A pure function: it prints nothing and leaves `args` as it was.
+Result<Settings> parse_options(const std::vector<std::string>& args);
 
 // What --help and --version print.
 std::string usage_text();

@@ -117,12 +117,12 @@ DropFileReading read_door32_sys(std::string_view text) {
 
 DropFileReading load_drop_file(const char* path) {
   DropFileReading r;
-  std::string why;
-  const int fd = open_regular_file(path, O_RDONLY, 0, why);
-  if (fd < 0) {
-    r.refusal = "cannot be read: " + why;
+  const Result<int> opened = open_regular_file(path, O_RDONLY, 0);
+  if (!opened.ok()) {
+    r.refusal = "cannot be read: " + opened.why();
     return r;
   }
+  const int fd = opened.value();
   std::string text;
   int error = 0;
   while (text.size() < most_bytes_read) {

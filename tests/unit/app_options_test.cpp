@@ -67,9 +67,9 @@ TEST(Options, EachOptionChangesItsSetting) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ParsedOptions parsed = parse_options(args);
-    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(summary(parsed.settings), c.settings) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    ASSERT_TRUE(parsed.ok()) << parsed.why() << testing::PrintToString(c.args);
+    EXPECT_EQ(summary(parsed.value()), c.settings) << testing::PrintToString(c.args);
   }
 }
 
@@ -108,12 +108,16 @@ TEST(Options, TheDoorsOptions) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ParsedOptions parsed = parse_options(args);
-    EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
-    if (!c.error.empty()) continue;
-    EXPECT_EQ(parsed.settings.door, c.door) << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.idle_minutes, c.idle) << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.log, c.log) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    EXPECT_EQ(parsed.why(), c.error) << testing::PrintToString(c.args);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(parsed.ok()) << testing::PrintToString(c.args);
+      continue;
+    }
+    ASSERT_TRUE(parsed.ok()) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().door, c.door) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().idle_minutes, c.idle) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().log, c.log) << testing::PrintToString(c.args);
   }
 }
 
@@ -129,9 +133,9 @@ TEST(Options, PaletteSaysHowTheFadeIsDrawn) {
       {{"kyxapp", "--palette=cells", "--palette=auto"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    const ParsedOptions parsed = parse_options(c.args);
-    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.terminal.palette, c.palette) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.why() << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().terminal.palette, c.palette) << testing::PrintToString(c.args);
   }
 }
 
@@ -174,18 +178,21 @@ TEST(Options, EachMistakeIsNamed) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(parse_options(args).error, c.error) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    EXPECT_FALSE(parsed.ok()) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.why(), c.error) << testing::PrintToString(c.args);
   }
 }
 
 TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
   const std::vector<std::string> args{"kyxapp", "stray", "-q"};
-  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
+  EXPECT_EQ(parse_options(args).why(), "unexpected argument 'stray'");
   EXPECT_EQ(args, (std::vector<std::string>{"kyxapp", "stray", "-q"}));
   // A second reading starts afresh, as if the first had never been.
-  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
-  EXPECT_EQ(summary(parse_options({"kyxapp", "--mute"}).settings),
-            "run dir= mute=1 charset=- colours=-");
+  EXPECT_EQ(parse_options(args).why(), "unexpected argument 'stray'");
+  const Result<Settings> later = parse_options({"kyxapp", "--mute"});
+  ASSERT_TRUE(later.ok()) << later.why();
+  EXPECT_EQ(summary(later.value()), "run dir= mute=1 charset=- colours=-");
 }
 
 // --help lists every option the command line takes, each on a line no wider than the screen,

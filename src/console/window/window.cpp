@@ -83,14 +83,15 @@ std::unique_ptr<OpenConsole> open_window_console(const WindowSettings& settings)
   // Before the video system starts: it keeps the handler it finds, passes failures on to it,
   // and puts it back before it closes its connections.
   XSetErrorHandler(request_failed);
-  std::string why;
-  std::unique_ptr<WindowBackend> window = WindowBackend::open(with_bell, why);
-  if (!window) {
-    dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n", why.c_str());
+  Result<std::unique_ptr<WindowBackend>> opened = WindowBackend::open(with_bell);
+  if (!opened.ok()) {
+    dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n",
+            opened.why().c_str());
     dup2(terminal, STDERR_FILENO);
     close(terminal);
     throw refused(1);
   }
+  std::unique_ptr<WindowBackend> window = std::move(opened).value();
   if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
     XSetIOErrorHandler(display_lost);
     SDL_SysWMinfo info;

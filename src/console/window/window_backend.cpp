@@ -65,30 +65,25 @@ void WindowBackend::wake(void* self) {
   SDL_PushEvent(&e);  // safe from any thread
 }
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const WindowSettings& settings, std::string& why,
-                                                   Clock clock) {
+Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowSettings& settings,
+                                                           Clock clock) {
   std::unique_ptr<WindowBackend> b(new WindowBackend(settings, std::move(clock)));
-  if (!b->create(why)) return nullptr;
+  if (const Result<void> created = b->create(); !created.ok()) return failure(created.why());
   return b;
 }
 
 WindowBackend::WindowBackend(const WindowSettings& settings, Clock clock)
     : settings_(settings), clock_(std::move(clock)) {}
 
-bool WindowBackend::create(std::string& why) {
+Result<void> WindowBackend::create() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failure(SDL_GetError());
   // SDL falls back to drivers that show nothing when there is no display: those only serve
   // when asked for by name (the tests do).
   const std::string driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-    why = "no display found";
-    return false;
-  }
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+    return failure("no display found");
   // Where the video system draws windows itself (X11), a redraw of a few cells sends only
   // those to the display; elsewhere SDL shows the window's pixels through a texture.
   if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -104,10 +99,7 @@ bool WindowBackend::create(std::string& why) {
   picture_h_ = full_height * scale_;
   window_ = SDL_CreateWindow("KyX Application Generator", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, picture_w_, picture_h_, 0);
-  if (!window_ || !SDL_GetWindowSurface(window_)) {
-    why = SDL_GetError();
-    return false;
-  }
+  if (!window_ || !SDL_GetWindowSurface(window_)) return failure(SDL_GetError());
   SDL_StartTextInput();
   measure_window();
   // On X the window waits on the display's connection and a wake-up of its own. SDL's wait
@@ -121,10 +113,10 @@ bool WindowBackend::create(std::string& why) {
     x_display_ = wm.info.x11.display;
   } else {
     wake_event_ = SDL_RegisterEvents(1);
-    if (wake_event_ == static_cast<std::uint32_t>(-1)) return true;
+    if (wake_event_ == static_cast<std::uint32_t>(-1)) return {};
   }
   run_signals::set_wake(&WindowBackend::wake, this);
-  return true;
+  return {};
 }
 
 WindowBackend::~WindowBackend() {

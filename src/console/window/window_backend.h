@@ -24,6 +24,7 @@
 #include "console/vga_picture.h"
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
+#include "result/result.h"
 
 struct _XDisplay;  // Xlib's Display, kept out of this header for its macros
 
@@ -32,9 +33,9 @@ class WindowBackend final : public Backend {
   // Microseconds since the window opened, unless a clock is given where it is made.
   using Clock = std::function<std::int64_t()>;
 
-  // Opens the window, or answers nullptr and why none could be opened.
-  static std::unique_ptr<WindowBackend> open(const WindowSettings& settings, std::string& why,
-                                             Clock clock = {});
+  // Opens the window, or answers why none could be opened.
+  static Result<std::unique_ptr<WindowBackend>> open(const WindowSettings& settings,
+                                                     Clock clock = {});
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -59,7 +60,7 @@ class WindowBackend final : public Backend {
 
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
-  bool create(std::string& why);
+  Result<void> create();
   // The signal receiver's call, on its own thread: ends the window's wait.
   static void wake(void* self);
   // Acts on the signals and ends that came since the last look: throws RunEnded once the
