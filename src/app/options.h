@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/components.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
 #include "serve/serve_settings.h"
@@ -34,10 +35,12 @@ struct ParsedOptions {
   std::string error{};
 };
 
-// Reads the options of `args` (args[0] is the program's name). A pure function: it prints
-// nothing and leaves `args` as it was.
-ParsedOptions parse_options(const std::vector<std::string>& args);
+// Reads the options of `args` (args[0] is the program's name) for a kyxapp built with
+// `built`: an option of a component it was built without is refused. A pure function: it
+// prints nothing and leaves `args` as it was.
+ParsedOptions parse_options(const std::vector<std::string>& args,
+                            const Components& built = every_component);
 
-// What --help and --version print.
-std::string usage_text();
+// What --help and --version print; the help lists the options of `built` alone.
+std::string usage_text(const Components& built = every_component);
 std::string version_text();
