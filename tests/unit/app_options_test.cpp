@@ -184,6 +184,46 @@ TEST(Options, EachMistakeIsNamed) {
   }
 }
 
+// A kyxapp built without a component refuses each of its options, however it is written,
+// before its value is looked at; the other component's options stay as they are.
+TEST(Options, AComponentLeftOutRefusesItsOptions) {
+  constexpr Components no_window{false, true}, no_web{true, false};
+  const std::string without_window = "this kyxapp was built without the window";
+  const std::string without_web = "this kyxapp was built without the web page";
+  struct Case {
+    Components built;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {no_window, {"--window"}, without_window},
+      {no_window, {"-qw"}, without_window},
+      {no_window, {"--win"}, without_window},
+      {no_window, {"--scale=99"}, without_window},
+      {no_window, {"--scale"}, without_window},
+      {no_window, {"--aspect=yes"}, without_window},
+      {no_window, {"--serve=8080", "--max-sessions=2"}, ""},
+      {no_web, {"--serve=8080"}, without_web},
+      {no_web, {"--serve"}, without_web},
+      {no_web, {"--max-sessions=0"}, without_web},
+      {no_web, {"--allow-origin=https://a.example"}, without_web},
+      {no_web, {"--trust-proxy"}, without_web},
+      {no_web, {"-w", "--scale=2"}, ""},
+      {no_web, {"--bogus", "--serve=8080"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"kyxapp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(parse_options(args, c.built).why(), c.error) << testing::PrintToString(c.args);
+  }
+  // The help lists what was built, and says so.
+  const std::string help = usage_text(no_web);
+  EXPECT_NE(help.find("--window"), std::string::npos);
+  EXPECT_EQ(help.find("--serve"), std::string::npos);
+  EXPECT_NE(help.find("\nThis kyxapp was built with the window, without the web page.\n"),
+            std::string::npos);
+}
+
 TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
   const std::vector<std::string> args{"kyxapp", "stray", "-q"};
   EXPECT_EQ(parse_options(args).why(), "unexpected argument 'stray'");

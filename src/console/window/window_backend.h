@@ -24,9 +24,8 @@
 #include "console/vga_picture.h"
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
+#include "console/window/window_wait.h"
 #include "result/result.h"
-
-struct _XDisplay;  // Xlib's Display, kept out of this header for its macros
 
 class WindowBackend final : public Backend {
  public:
@@ -50,8 +49,8 @@ class WindowBackend final : public Backend {
   // toggles full screen; a signal still ends the run (RunEnded), as at any wait.
   void hold_last_screen(const Machine& m);
 
-  // The X server has gone away: the run ends as after a hang-up at the next look, and
-  // nothing talks to the server any more.
+  // The display has gone away (x11_wait.h tells): the run ends as after a hang-up at the next
+  // look, and nothing talks to the display any more.
   static void note_display_lost();
 
   // The whole number the picture is scaled by, and the window it is shown in.
@@ -106,10 +105,7 @@ class WindowBackend final : public Backend {
   vga::BlinkPhase shown_blink_{};
   bool any_blinking_{false};
   bool exposed_{false};
-  // The wake-up: on X, an eventfd the wait polls beside the display's connection; elsewhere
-  // an event of SDL's queue that ends SDL's wait.
-  int wake_fd_{-1};
-  _XDisplay* x_display_{nullptr};
-  std::uint32_t wake_event_{0};
+  // The wait for SDL's events, which the signals' receiver wakes.
+  std::unique_ptr<WindowWait> wait_{};
   std::optional<RunEnded> ended_{};
 };
