@@ -6,9 +6,11 @@ as he sees it.
 
   throttled_caller.py PORT BAUD [OUTFILE]
 
-Prints one line: "title_ms T fade_ms F bytes B", where T runs from his Enter to the
+Prints one line: "title_ms T fade_ms F bytes B steps S", where T runs from his Enter to the
 farewell title's first letter on his screen, F from the first byte after his Enter (the
-fade's first step) to that letter, and B counts the bytes in between. He then reads on at
+fade's first step) to that letter, B counts the bytes in between, and S the steps of the
+fade he was shown (frames that redraw the screen from its top-left corner before it is
+cleared for the title; each step of the fade recolours every cell). He then reads on at
 his rate until the door hangs up. OUTFILE, if given, keeps every byte he was sent, and
 OUTFILE.screen his last screen. Ends with status 1 when something does not show within 90 s.
 """
@@ -95,6 +97,7 @@ def main():
     line.conn.sendall(b"\r")
     first = None
     count = 0
+    farewell = b""
     limit = enter + 90
     while not title_begun(line.screen):
         if time.monotonic() > limit or line.closed:
@@ -103,9 +106,12 @@ def main():
         if data and first is None:
             first = line.last_byte
         count += len(data)
+        farewell += data
     seen = line.last_byte
-    print("title_ms %.0f fade_ms %.0f bytes %d" %
-          (1000 * (seen - enter), 1000 * (seen - first), count), flush=True)
+    fade = farewell.split(b"\x1b[2J")[0]
+    print("title_ms %.0f fade_ms %.0f bytes %d steps %d" %
+          (1000 * (seen - enter), 1000 * (seen - first), count, fade.count(b"\x1b[1;1H")),
+          flush=True)
     line.until(lambda: line.closed, "the door's hang-up")
     line.conn.close()
     if sink:

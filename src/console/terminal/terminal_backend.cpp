@@ -422,7 +422,7 @@ bool TerminalBackend::only_colours_differ(const Machine& m) const {
          sent_->top == m.window.top && sent_->cursor_type == m.cursor_type;
 }
 
-bool TerminalBackend::line_busy() const {
+bool TerminalBackend::line_busy() {
   // A caller still taking the earlier frames gets the next one when he has nearly all of
   // them: then it holds every change since, once.
   return transport_.output_pending() || transport_.unsent_bytes() > wire_allowance_bytes;

@@ -77,7 +77,7 @@ class TerminalBackend final : public Backend {
   void take_back();
   void draw(const Machine& m);
   // The way out still holds too much of the frames already sent for another one to go.
-  bool line_busy() const;
+  bool line_busy();
   // A change of the screen has not gone out yet (the line was busy).
   bool frame_held(const Machine& m) const;
   // The screen differs from the last frame sent in its colours alone (the DAC).

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 
 namespace {
 
@@ -62,7 +64,7 @@ std::size_t queued_in_kernel(int fd, unsigned long request) {
 
 }  // namespace
 
-std::size_t Transport::unsent_bytes() const {
+std::size_t Transport::unsent_bytes() {
   return queued_.size() + on_the_way_bytes();
 }
 
@@ -154,7 +156,7 @@ IoStatus TtyTransport::flush() {
   }
 }
 
-std::size_t TtyTransport::on_the_way_bytes() const {
+std::size_t TtyTransport::on_the_way_bytes() {
   return queued_in_kernel(out_fd_, TIOCOUTQ);
 }
 
@@ -196,8 +198,41 @@ void ConnectionTransport::close() {
   saved_send_buffer_ = -1;
 }
 
-std::size_t ConnectionTransport::on_the_way_bytes() const {
-  return std::max(queued_in_kernel_now(), on_the_line(Clock::now()));
+std::size_t ConnectionTransport::on_the_way_bytes() {
+  const Clock::time_point now = Clock::now();
+  const std::size_t queued = queued_in_kernel_now();
+  look(now, queued);
+  return std::max(queued, on_the_line(now));
+}
+
+void ConnectionTransport::look(Clock::time_point now, std::size_t queued) {
+  if (line_bytes_per_s() <= 0) return;  // no rate told: nothing to hold it against
+  // A local socket counts its own bookkeeping in its queue: what has left never shrinks.
+  if (handed_bytes_ > queued)
+    left_bytes_ = std::max<std::uint64_t>(left_bytes_, handed_bytes_ - queued);
+  LineLook l;
+  l.time_us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  l.left = left_bytes_;
+  l.queued = queued;
+  l.window = peer_window();
+  meter_.look(l);
+}
+
+std::optional<LineLook::Window> ConnectionTransport::peer_window() const {
+  if (!tcp_) return std::nullopt;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  // A kernel older than the peer's window in TCP_INFO answers a shorter record.
+  if (getsockopt(out_fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+      length < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+    return std::nullopt;
+  LineLook::Window w;
+  w.room = info.tcpi_snd_wnd;
+  w.in_flight = info.tcpi_unacked > 0;
+  // As TCP allows for an answer before it sends again: the smoothed round trip and four
+  // times its variation.
+  w.round_trip_us = std::int64_t{info.tcpi_rtt} + 4 * std::int64_t{info.tcpi_rttvar};
+  return w;
 }
 
 std::size_t ConnectionTransport::queued_in_kernel_now() const {
@@ -232,22 +267,28 @@ IoStatus ConnectionTransport::write(std::string_view bytes) {
 
 IoStatus ConnectionTransport::flush() {
   const std::size_t before = queued_.size();
+  const bool metered = line_bytes_per_s() > 0;
+  // The meter sees the way out just before the kernel takes more and just after: between
+  // such looks the kernel's queue only shrinks.
+  if (metered && before > 0) look(Clock::now(), queued_in_kernel_now());
   IoStatus s;
   do {
     s = send_queued(out_fd_, socket_);
   } while (s == IoStatus::interrupted);
-  if (line_bytes_per_s_ > 0 && s == IoStatus::ok && queued_.size() < before) {
+  handed_bytes_ += before - std::min(before, queued_.size());
+  if (metered && s == IoStatus::ok && queued_.size() < before) {
     const Clock::time_point now = Clock::now();
     line_backlog_bytes_ = static_cast<double>(on_the_line(now) + (before - queued_.size()));
     line_since_ = now;
+    look(now, queued_in_kernel_now());
   }
   return s;
 }
 
 std::size_t ConnectionTransport::on_the_line(Clock::time_point now) const {
-  if (line_bytes_per_s_ <= 0) return 0;
-  const double carried =
-      std::chrono::duration<double>(now - line_since_).count() * line_bytes_per_s_;
+  const int rate = line_bytes_per_s();
+  if (rate <= 0) return 0;
+  const double carried = std::chrono::duration<double>(now - line_since_).count() * rate;
   return line_backlog_bytes_ > carried ? static_cast<std::size_t>(line_backlog_bytes_ - carried)
                                        : 0;
 }

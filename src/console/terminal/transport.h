@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/line_meter.h"
 #include "console/terminal/telnet.h"
 
 enum class IoStatus {
@@ -54,10 +55,12 @@ class Transport {
   // Bytes handed over that have not reached the other end yet, as far as can be told: those
   // kept here, and those the kernel still holds for it (a tty's output queue, a socket's
   // unsent data, a pipe's contents), or, where the line's rate is known and says more, those
-  // the line cannot have carried yet. The show paces its frames by this.
-  std::size_t unsent_bytes() const;
-  // How many bytes a second the line to the other end carries, where that is known; 0 where
-  // it is not (the line is as fast as its queues say).
+  // the line cannot have carried yet. The show paces its frames by this; each call is a look
+  // at how the line drains.
+  std::size_t unsent_bytes();
+  // How many bytes a second the line to the other end carries, where that is known (as the
+  // board tells it, or as the line was measured where it carries clearly less); 0 where it
+  // is not (the line is as fast as its queues say).
   virtual int line_bytes_per_s() const { return 0; }
   // A tty's write that waits for room gives up, answering `interrupted`, once `fd` is
   // readable (the signal receiver's wake-up); -1: it waits until all is taken.
@@ -83,7 +86,7 @@ class Transport {
 
   // What has left this process but not reached the other end: the part of unsent_bytes()
   // that the kernel, or the line, holds.
-  virtual std::size_t on_the_way_bytes() const = 0;
+  virtual std::size_t on_the_way_bytes() = 0;
 
   std::string queued_{};  // bytes for the other end that it has not taken yet
   int interrupt_fd_{-1};
@@ -110,7 +113,7 @@ class TtyTransport final : public Transport {
   const termios* saved_mode() const override { return saved_ ? &saved_mode_ : nullptr; }
 
  private:
-  std::size_t on_the_way_bytes() const override;
+  std::size_t on_the_way_bytes() override;
 
   int in_fd_;
   int out_fd_;
@@ -130,13 +133,15 @@ class ConnectionTransport final : public Transport {
  public:
   // `line_bytes_per_s`: how fast the caller's line carries bytes, as the board tells (his
   // connection's rate); 0: not known. Bytes the kernel has sent may still sit in buffers on
-  // the way (a modem's, the caller's own), where no queue of this machine shows them.
+  // the way (a modem's, the caller's own), where no queue of this machine shows them. A
+  // board may tell more than the line carries: the line is measured as it drains, and paced
+  // by what it was found to carry where that is clearly less (see LineMeter).
   ConnectionTransport(int in_fd, int out_fd, Framing framing, int line_bytes_per_s = 0)
       : in_fd_(in_fd),
         out_fd_(out_fd),
         framing_(framing),
         filter_(framing == Framing::telnet),
-        line_bytes_per_s_(line_bytes_per_s) {}
+        meter_(line_bytes_per_s) {}
 
   // Makes both descriptors non-blocking, remembering their flags. A TCP socket's send buffer
   // is made small, so that what the caller has not taken yet waits where unsent_bytes() sees
@@ -153,15 +158,20 @@ class ConnectionTransport final : public Transport {
   IoStatus drain(int timeout_ms) override;
   std::optional<TerminalSize> size() const override { return std::nullopt; }
   bool is_terminal() const override { return false; }
-  int line_bytes_per_s() const override { return line_bytes_per_s_; }
+  int line_bytes_per_s() const override { return meter_.bytes_per_s(); }
 
  private:
   using Clock = std::chrono::steady_clock;
-  std::size_t on_the_way_bytes() const override;
+  std::size_t on_the_way_bytes() override;
   // What the kernel still holds for the caller.
   std::size_t queued_in_kernel_now() const;
   // What the line has not carried yet of the bytes the kernel took, at its rate.
   std::size_t on_the_line(Clock::time_point now) const;
+  // Shows the meter how the way out stands now (`queued`: what the kernel holds): where the
+  // board tells the line's rate, at every look and just before and after every write.
+  void look(Clock::time_point now, std::size_t queued);
+  // The peer's receive window, where the socket is TCP and the kernel tells it.
+  std::optional<LineLook::Window> peer_window() const;
 
   int in_fd_;
   int out_fd_;
@@ -169,8 +179,10 @@ class ConnectionTransport final : public Transport {
   telnet::InputFilter filter_;
   bool socket_{false};
   bool tcp_{false};
-  int line_bytes_per_s_;
-  double line_backlog_bytes_{0};  // on the line at line_since_
+  LineMeter meter_;
+  std::uint64_t handed_bytes_{0};  // bytes the kernel has taken, in all
+  std::uint64_t left_bytes_{0};    // of those, the bytes that have left the machine
+  double line_backlog_bytes_{0};   // on the line at line_since_
   Clock::time_point line_since_{};
   int saved_send_buffer_{-1};  // the socket's send buffer as open() found it, in bytes
   int saved_in_flags_{-1};
