@@ -59,6 +59,7 @@ TEST(PageConstants, AreTheProgramsOwn) {
       {"SCENE_FAREWELL", static_cast<double>(Scene::farewell)},
       {"PAGE_KEYS", static_cast<double>(web::PageMessage::keys)},
       {"PAGE_TEXT", static_cast<double>(web::PageMessage::text)},
+      {"PAGE_MESSAGE_BYTES", web::max_page_message_bytes},
       {"PICTURE_WIDTH", vga::picture_width},
       {"PICTURE_HEIGHT", vga::picture_height},
       // Exactly: the page counts the session's frames from its clock by this rate.

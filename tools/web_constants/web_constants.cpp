@@ -47,6 +47,7 @@ const Constant constants[] = {
     {"SCENE_FAREWELL", code(Scene::farewell), ""},
     {"PAGE_KEYS", code(web::PageMessage::keys), "The types of the page's messages."},
     {"PAGE_TEXT", code(web::PageMessage::text), ""},
+    {"PAGE_MESSAGE_BYTES", web::max_page_message_bytes, "The largest message the page may send."},
     {"PICTURE_WIDTH", vga::picture_width, "The VGA's picture, in pixels."},
     {"PICTURE_HEIGHT", vga::picture_height, ""},
     {"RETRACE_HZ", retrace_hz, "Retrace frames a second: the clock of the frames' times."},
