@@ -11,7 +11,7 @@ import {
   PROTOCOL_VERSION, MSG_HELLO, MSG_FRAME, MSG_SCENE, MSG_CHIP, PAGE_KEYS, PAGE_TEXT,
   PICTURE_WIDTH as WIDTH, PICTURE_HEIGHT as HEIGHT, RETRACE_HZ, BLINK_FRAMES, LATENCY_S,
 } from "./constants.js";
-import { fitPicture, fullScreenControl } from "./page_fit.js";
+import { fullScreenControl, pictureView } from "./page_fit.js";
 import { keyOf, takeInput } from "./page_input.js";
 import { SCENE_WORDS, screenMirror } from "./page_reader.js";
 
@@ -22,10 +22,13 @@ const note = document.getElementById("note");
 const sound = document.getElementById("sound");
 const full = document.getElementById("full");
 const touchKeys = [...document.querySelectorAll("#touch button")];
-canvas.width = WIDTH;
-canvas.height = HEIGHT;
-const context = canvas.getContext("2d");
+// The VGA's picture, 720 x 400, which the canvas shows fitted to the window.
+const picture = document.createElement("canvas");
+picture.width = WIDTH;
+picture.height = HEIGHT;
+const context = picture.getContext("2d");
 const image = context.createImageData(WIDTH, HEIGHT);
+let show = () => {};  // draws the picture into the canvas
 
 // What the page holds is exported too, for a script that looks in (import("./kyx.js")).
 export let vga = null;    // the module's exports
@@ -60,6 +63,7 @@ function paint(frame) {
   const at = vga.kyx_paint(frame >>> 0);
   image.data.set(new Uint8ClampedArray(vga.memory.buffer, at, WIDTH * HEIGHT * 4));
   context.putImageData(image, 0, 0);
+  show();
   paintedPhase = phaseOf(frame);
 }
 
@@ -292,7 +296,7 @@ function silentClock() {
 }
 
 async function start() {
-  fitPicture(stage, canvas);
+  show = pictureView(stage, canvas, picture);
   fullScreenControl(full);
   const [{ instance }, loaded] = await Promise.all([
     WebAssembly.instantiateStreaming(fetch("vga.wasm"), {}),
