@@ -46,9 +46,10 @@ const KEYS = [
       ["ArrowUp"], ["ArrowDown"], ["ArrowDown"], ["ArrowDown"], ["Enter"]].map((k) => press(k, true)),
 ];
 
-function names(node, out = []) {
-  if (node.name) out.push(node.name);
-  for (const child of node.children || []) names(child, out);
+// The names in an accessibility snapshot, of the nodes of `role` or of all.
+function names(node, role, out = []) {
+  if (node.name && (!role || node.role === role)) out.push(node.name);
+  for (const child of node.children || []) names(child, role, out);
   return out;
 }
 
@@ -165,6 +166,9 @@ async function desktop(browser, url) {
 async function phone(browser, url) {
   const tab = await L.openPage(browser, url, PHONE);
   await L.waitForMenu(tab);
+  const buttons = names(await tab.page.accessibility.snapshot(), "button");
+  for (const name of ["Up", "Down", "Left", "Enter", "Backspace"])
+    if (!buttons.includes(name)) L.fail(`no touch key named ${name}: ${JSON.stringify(buttons)}`);
   const touch = (name) => tab.page.tap(`#touch [aria-label="${name}"]`);
   const insert = (text) => tab.cdp.send("Input.insertText", { text });
   await touch("Down");
