@@ -12,11 +12,11 @@ import {
 // How long the screen stays unchanged before it is read, in ms.
 const SETTLE_MS = 300;
 
-// The status line's words for each scene a session names.
+// The status line's words for each scene a session names: short enough for a phone's line.
 export const SCENE_WORDS = {
   [SCENE_DIALLING]: "Dialling the board",
-  [SCENE_MENU]: "At the menu: Up and Down choose, Enter takes the trade",
-  [SCENE_FORM]: "In the form: type each answer, Enter goes on",
+  [SCENE_MENU]: "At the menu: Up, Down, Enter",
+  [SCENE_FORM]: "In the form: Enter ends an answer",
   [SCENE_INSTRUCTIONS]: "The instructions: any key goes on",
   [SCENE_FAREWELL]: "Signing off",
 };

@@ -123,7 +123,7 @@ async function desktop(browser, url) {
     const n = names(await tab.page.accessibility.snapshot());
     return MENU_ITEMS.every((item) => n.some((s) => s.includes(item))) && n;
   });
-  for (const name of ["The show's screen", "At the menu: Up and Down choose, Enter takes the trade"])
+  for (const name of ["The show's screen", "At the menu: Up, Down, Enter"])
     if (!heard.includes(name)) L.fail(`a screen reader is not given "${name}": ${JSON.stringify(heard)}`);
 
   // The judge: what the window shows for the frames the page was sent.
