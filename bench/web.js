@@ -43,7 +43,8 @@ function row(...cells) {
 
 async function pageBytes(server) {
   let total = 0;
-  for (const asset of ["/", "/kyx.js", "/keys.js", "/constants.js", "/vga.wasm"]) {
+  for (const asset of ["/", "/kyx.js", "/page_fit.js", "/page_input.js", "/page_reader.js", "/keys.js",
+                       "/constants.js", "/vga.wasm"]) {
     const r = await fetch(server.url.replace(/\/$/, "") + asset);
     total += (await r.arrayBuffer()).byteLength;
   }

@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's glue: the session's socket, the canvas and the keyboard. What the screen shows
-// is worked out by vga.wasm (the session's own frame reader and the window's picture code);
-// which BIOS code a key gives comes from keys.js, made from the window's key table, and the
-// protocol's numbers, the picture's size, the retrace rate and the latency come from
-// constants.js, made from the program's own. The tune plays on the page's own FM chip
-// (page_tune.js); its clock is the page's one clock, by which every frame is shown at its
-// session time, a fixed latency late, in step with the sound.
-import { KYX_KEYS } from "./keys.js";
+// The page's glue: the session's socket, the canvas, the visitor's input and the bar. What
+// the screen shows is worked out by vga.wasm (the session's own frame reader and the window's
+// picture code); the picture is fitted to the window by page_fit.js, the visitor's keys and
+// text are taken by page_input.js, and a screen reader is given the screen's text and where
+// the show is by page_reader.js. The protocol's numbers, the picture's size, the retrace rate
+// and the latency come from constants.js, made from the program's own. The tune plays on the
+// page's own FM chip (page_tune.js); its clock is the page's one clock, by which every frame
+// is shown at its session time, a fixed latency late, in step with the sound.
 import {
-  PROTOCOL_VERSION, MSG_HELLO, MSG_FRAME, MSG_CHIP, PAGE_KEYS, PAGE_TEXT,
+  PROTOCOL_VERSION, MSG_HELLO, MSG_FRAME, MSG_SCENE, MSG_CHIP, PAGE_KEYS, PAGE_TEXT,
   PICTURE_WIDTH as WIDTH, PICTURE_HEIGHT as HEIGHT, RETRACE_HZ, BLINK_FRAMES, LATENCY_S,
 } from "./constants.js";
+import { fullScreenControl, pictureView } from "./page_fit.js";
+import { keyOf, takeInput } from "./page_input.js";
+import { SCENE_WORDS, screenMirror } from "./page_reader.js";
 
-// Keys the browser keeps whatever a page does.
-const BROWSER_KEYS = new Set(["KeyW", "KeyT", "KeyN"]);
-
+const stage = document.getElementById("stage");
 const canvas = document.getElementById("vga");
+const field = document.getElementById("keys");
 const note = document.getElementById("note");
 const sound = document.getElementById("sound");
-canvas.width = WIDTH;
-canvas.height = HEIGHT;
-const context = canvas.getContext("2d");
+const full = document.getElementById("full");
+const touchKeys = [...document.querySelectorAll("#touch button")];
+// The VGA's picture, 720 x 400, which the canvas shows fitted to the window.
+const picture = document.createElement("canvas");
+picture.width = WIDTH;
+picture.height = HEIGHT;
+const context = picture.getContext("2d");
 const image = context.createImageData(WIDTH, HEIGHT);
+let show = () => {};  // draws the picture into the canvas
 
 // What the page holds is exported too, for a script that looks in (import("./kyx.js")).
 export let vga = null;    // the module's exports
@@ -30,16 +37,11 @@ let tune = null;          // page_tune.js, and the chip's module bytes
 export let clock = null;  // the page's one clock: with the tune, or silent
 export let waiting = [];  // frames that came before their time
 let paintedPhase = -1;
+let screenChanged = () => {};  // the screen's text mirror, once the module is there
+const input = takeInput(field, touchKeys, [full, sound]);
 
 function say(text) {
   note.textContent = text;
-}
-
-// The largest whole-number scale at which the picture fits the window.
-function fit() {
-  const k = Math.max(1, Math.floor(Math.min(innerWidth / WIDTH, innerHeight / HEIGHT)));
-  canvas.style.width = WIDTH * k + "px";
-  canvas.style.height = HEIGHT * k + "px";
 }
 
 // The session's retrace frame seen now.
@@ -61,6 +63,7 @@ function paint(frame) {
   const at = vga.kyx_paint(frame >>> 0);
   image.data.set(new Uint8ClampedArray(vga.memory.buffer, at, WIDTH * HEIGHT * 4));
   context.putImageData(image, 0, 0);
+  show();
   paintedPhase = phaseOf(frame);
 }
 
@@ -69,6 +72,7 @@ function applyFrame(bytes) {
   new Uint8Array(vga.memory.buffer, vga.kyx_inbox(), bytes.length).set(bytes);
   if (!vga.kyx_apply(bytes.length)) return false;
   paint(vga.kyx_frame());
+  screenChanged();
   return true;
 }
 
@@ -127,26 +131,6 @@ function send(socket, type, payload) {
 
 function sendKey(socket, code) {
   send(socket, PAGE_KEYS, [code & 0xFF, code >> 8]);
-}
-
-function keyHandler(socket) {
-  return (e) => {
-    if (e.ctrlKey && BROWSER_KEYS.has(e.code)) return;
-    const codes = KYX_KEYS[e.code];
-    if (!codes) return;
-    const altGraph = e.getModifierState("AltGraph");
-    const ctrl = e.ctrlKey && !altGraph, alt = e.altKey && !altGraph;
-    const state = (e.shiftKey ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) |
-                  (e.getModifierState("NumLock") ? 8 : 0);
-    e.preventDefault();
-    const code = codes[state];
-    if (code) {
-      sendKey(socket, code);
-    } else if (!ctrl && !alt && [...e.key].length === 1) {
-      // A key that types: its character in the visitor's layout.
-      send(socket, PAGE_TEXT, new TextEncoder().encode(e.key));
-    }
-  };
 }
 
 async function busy() {
@@ -222,6 +206,8 @@ function connect() {
       onFrame(socket, bytes);
     } else if (bytes[0] === MSG_CHIP && greeted) {
       clock.feed(bytes.subarray(1));
+    } else if (bytes[0] === MSG_SCENE && bytes.length === 2 && SCENE_WORDS[bytes[1]]) {
+      say(SCENE_WORDS[bytes[1]]);
     }
     // Other types are a newer session's additions: nothing this page shows.
   }, () => socket.close());
@@ -237,10 +223,10 @@ function connect() {
       say("Could not connect to the show.");
     }
   };
-  const handler = keyHandler(socket);
-  addEventListener("keydown", handler);
-  canvas.focus();
-  addEventListener("click", () => canvas.focus());
+  input.sink = {
+    key: (code) => sendKey(socket, code),
+    text: (bytes) => send(socket, PAGE_TEXT, bytes),
+  };
   showLoop(socket);
 }
 
@@ -257,18 +243,22 @@ async function loadTune() {
   }
 }
 
-// Waits for the visitor's click or key: browsers let a page sound only after one. The sound's
-// context is made right in it.
+// Waits for the visitor's click or tap on the picture, or a key the show would read:
+// browsers let a page sound only after one. The sound's context is made right in it, and the
+// picture takes the keyboard (a phone brings up its own only in a tap's own handler).
 function dialIn() {
-  say("Click or press a key to dial in");
+  say(matchMedia("(any-pointer: coarse)").matches ? "Tap the screen to dial in"
+                                                  : "Click or press a key to dial in");
   return new Promise((resolve) => {
     const go = (e) => {
+      if (e.type === "keydown" && (e.target instanceof HTMLButtonElement || keyOf(e) === null)) return;
       e.preventDefault();
-      removeEventListener("click", go);
+      stage.removeEventListener("click", go);
       removeEventListener("keydown", go);
+      field.focus();
       resolve(tune ? tune.module.tuneContext() : null);
     };
-    addEventListener("click", go);
+    stage.addEventListener("click", go);
     addEventListener("keydown", go);
   });
 }
@@ -281,6 +271,9 @@ async function openTheClock(context) {
   }
   if (clock.silent) {
     say("The tune cannot play in this browser: the show runs silently.");
+    sound.hidden = false;
+    sound.disabled = true;
+    sound.textContent = "Sound: none";
     return;
   }
   say("");
@@ -288,7 +281,6 @@ async function openTheClock(context) {
   sound.onclick = () => {
     clock.muted = !clock.muted;
     sound.textContent = clock.muted ? "Sound: off" : "Sound: on";
-    canvas.focus();
   };
 }
 
@@ -304,14 +296,15 @@ function silentClock() {
 }
 
 async function start() {
-  fit();
-  addEventListener("resize", fit);
+  show = pictureView(stage, canvas, picture);
+  fullScreenControl(full);
   const [{ instance }, loaded] = await Promise.all([
     WebAssembly.instantiateStreaming(fetch("vga.wasm"), {}),
     loadTune(),
   ]);
   vga = instance.exports;
   if (vga._initialize) vga._initialize();
+  screenChanged = screenMirror(document.getElementById("screen"), vga);
   tune = loaded;
   await openTheClock(await dialIn());
   connect();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's VGA, compiled for the browser: it applies the session's frames with the
 // session's own reader of them and paints the picture with the window's own code, so that
-// the canvas shows what the window would, pixel for pixel. The script around it only moves
-// bytes between the socket, this module's memory and the canvas.
+// the canvas shows what the window would, pixel for pixel; the screen's text, for screen
+// readers, is read with the terminal's own code page 437. The script around it only moves
+// bytes between the socket, this module's memory, the canvas and the page's text.
 #include <cstdint>
 
+#include "console/cp437.h"
 #include "console/vga_picture.h"
 #include "console/web/web_frame.h"
 #include "vga_font.h"
@@ -19,6 +21,8 @@ std::uint8_t inbox[inbox_bytes];
 std::uint32_t argb[vga::picture_width * vga::picture_height];
 // The canvas takes red, green, blue, alpha in that order in memory.
 std::uint32_t rgba[vga::picture_width * vga::picture_height];
+// The screen's text: each row's glyphs in UTF-8 (3 bytes at most), a line feed after each.
+char text[screen_rows * (screen_columns * 3 + 1) + 1];
 
 }  // namespace
 
@@ -62,6 +66,21 @@ std::uint32_t* kyx_paint(std::uint32_t frame) {
     rgba[i] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
   }
   return rgba;
+}
+
+// The screen's text as it shows: row by row, each row's glyphs in Unicode as UTF-8 without
+// the blanks at its end, and a line feed; the whole ends with a NUL.
+const char* kyx_text() {
+  char* at = text;
+  for (int row = 1; row <= screen_rows; ++row) {
+    int end = screen_columns;
+    while (end > 0 && cp437::is_blank(shown.video[cell_index(end, row)].ch)) --end;
+    for (int column = 1; column <= end; ++column)
+      at += cp437::to_utf8(shown.video[cell_index(column, row)].ch, at);
+    *at++ = '\n';
+  }
+  *at = '\0';
+  return text;
 }
 
 }  // extern "C"

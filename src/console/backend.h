@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/scene.h"
+
 struct Machine;
 
 class Backend {
@@ -23,4 +25,6 @@ class Backend {
   // The program has asked for a key and none is queued: from now until one comes, the user
   // keeps it waiting (a run's idle time is counted only from here).
   virtual void waiting_for_key() {}
+  // The show has come to `scene`, before it draws any of it.
+  virtual void scene(Scene) {}
 };

@@ -63,4 +63,8 @@ void wait_for_key() {
   while (machine().keys.empty()) b.wait_input(machine(), std::numeric_limits<std::int64_t>::max());
 }
 
+void enter(Scene s) {
+  backend().scene(s);
+}
+
 }  // namespace console

@@ -29,4 +29,7 @@ void wait_until(std::int64_t deadline_us);
 // Shows the screen and waits until a key is queued.
 void wait_for_key();
 
+// The show has come to `s`: tells the backend.
+void enter(Scene s);
+
 }  // namespace console

@@ -12,6 +12,16 @@ constexpr unsigned char index_html[] = {
 constexpr unsigned char kyx_js[] = {
 #include "kyx.js.inc"
 };
+// The picture's fit, the visitor's input, and what a screen reader is given.
+constexpr unsigned char page_fit_js[] = {
+#include "page_fit.js.inc"
+};
+constexpr unsigned char page_input_js[] = {
+#include "page_input.js.inc"
+};
+constexpr unsigned char page_reader_js[] = {
+#include "page_reader.js.inc"
+};
 constexpr unsigned char keys_js[] = {
 #include "keys.js.inc"
 };
@@ -48,6 +58,9 @@ constexpr std::string_view script = "text/javascript; charset=utf-8";
 const std::array assets{
     WebAsset{"/index.html", "text/html; charset=utf-8", bytes_of(index_html, sizeof index_html)},
     WebAsset{"/kyx.js", script, bytes_of(kyx_js, sizeof kyx_js)},
+    WebAsset{"/page_fit.js", script, bytes_of(page_fit_js, sizeof page_fit_js)},
+    WebAsset{"/page_input.js", script, bytes_of(page_input_js, sizeof page_input_js)},
+    WebAsset{"/page_reader.js", script, bytes_of(page_reader_js, sizeof page_reader_js)},
     WebAsset{"/keys.js", script, bytes_of(keys_js, sizeof keys_js)},
     WebAsset{"/constants.js", script, bytes_of(constants_js, sizeof constants_js)},
     WebAsset{"/vga.wasm", "application/wasm", bytes_of(vga_wasm, sizeof vga_wasm)},

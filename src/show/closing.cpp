@@ -2,6 +2,7 @@
 #include "show/closing.h"
 
 #include "console/conio.h"
+#include "console/console.h"
 #include "console/run_end.h"
 #include "hsc/hsc.h"
 #include "palette/palette.h"
@@ -45,6 +46,7 @@ static_assert(instructions_on_blank_cells(), "the instructions stand on blank ce
 }  // namespace
 
 void doinst() {
+  console::enter(Scene::instructions);
   clrscr();
   _setcursortype(_NOCURSOR);
   puttext(1, 1, 80, 24, TEMPLATE);
@@ -57,6 +59,7 @@ void doinst() {
 }
 
 void dofancygetout(int status) {
+  console::enter(Scene::farewell);
   unsigned char pal[768];
   fadedatunes();
   window(1, 1, 80, 25);

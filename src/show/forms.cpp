@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/conio.h"
+#include "console/console.h"
 #include "show/answer_file.h"
 #include "show/form_table.h"
 #include "show/prompts.h"
@@ -20,6 +21,7 @@ void drawform(const Form& form) {
 
 // Runs a form from its drawing, by the form's own drawing routine, to its closed file.
 bool runform(const Form& form, void (*draw)()) {
+  console::enter(Scene::form);
   std::vector<char> answer(answer_size);
   draw();
   AnswerFile file = create_answer_file(form.filename);

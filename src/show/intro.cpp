@@ -2,6 +2,7 @@
 #include "show/intro.h"
 
 #include "console/conio.h"
+#include "console/console.h"
 #include "show/colours.h"
 #include "show/effects.h"
 #include "show/menu.h"
@@ -35,6 +36,7 @@ void prompt(int row, char initial, const char* rest) {
 }  // namespace
 
 void dialandconnect() {
+  console::enter(Scene::dialling);
   color(light_grey, black);
   gotoxy(1, 1);
   cprintf("%s", modem_reset);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/conio.h"
+#include "console/console.h"
 #include "show/colours.h"
 #include "show/keycodes.h"
 
@@ -47,6 +48,7 @@ void drawmenu() {
 }
 
 int selectapp() {
+  console::enter(Scene::menu);
   _setcursortype(_NOCURSOR);
   std::int16_t curchoice = 0;
   std::int16_t key = 0;

@@ -74,6 +74,7 @@ class VirtualBackend : public Backend {
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override { ++beeps_; }
+  void scene(Scene s) override { scenes_.push_back(s); }
 
   // The record so far, ending with a look at the screen as it is now, as the frame after
   // the program's last step would show it.
@@ -84,6 +85,8 @@ class VirtualBackend : public Backend {
   // Looks at the screen, then forgets the record: what follows shows only later changes.
   void clear_events();
   int beeps() const { return beeps_; }
+  // The scenes the show came to, in order.
+  const std::vector<Scene>& scenes() const { return scenes_; }
   std::size_t keys_left() const { return script_.size() - next_key_; }
 
  private:
@@ -106,6 +109,7 @@ class VirtualBackend : public Backend {
   // taken up again after a key arrived early.
   bool presented_{false};
   int beeps_{0};
+  std::vector<Scene> scenes_{};
 };
 
 // The BIOS code of a byte typed on its own.

@@ -35,13 +35,14 @@ std::string report_screen() {
 using Driver = InTempDir;
 
 // Each case: the keys typed, the status the run ends with, what the screen and the files
-// hold then.
+// hold then, and the scenes the show came to on the way.
 struct DriverCase {
   const char* name;
   bool no_card;
   std::vector<int> keys;
   int enters;
   const char* status_and_screen;  // a regular expression
+  std::vector<Scene> scenes;
 };
 
 const DriverCase driver_cases[] = {
@@ -49,17 +50,20 @@ const DriverCase driver_cases[] = {
      true,
      {},
      0,
-     "^0 blank=1 row1=\\[ +\\] row25=\\[ +\\]"},
+     "^0 blank=1 row1=\\[ +\\] row25=\\[ +\\]",
+     {}},
     {"TheLastItemGoesStraightToTheFarewell",
      false,
      {key_up, key_enter},
      0,
-     "^0 blank=0 row1=\\[KyX Application Generator v1.2\\].* files=\\[\\]$"},
+     "^0 blank=0 row1=\\[KyX Application Generator v1.2\\].* files=\\[\\]$",
+     {Scene::dialling, Scene::menu, Scene::farewell}},
     {"AFormIsFollowedByTheInstructionsAndTheFarewell",
      false,
      {key_down, key_enter},
      12,
-     "^0 .*row1=\\[KyX Application Generator v1.2\\].* files=\\[vga.app:181 \\]$"},
+     "^0 .*row1=\\[KyX Application Generator v1.2\\].* files=\\[vga.app:181 \\]$",
+     {Scene::dialling, Scene::menu, Scene::form, Scene::instructions, Scene::farewell}},
 };
 
 TEST_F(Driver, EveryRunEndsInTheFarewellOrWithoutACard) {
@@ -78,6 +82,7 @@ TEST_F(Driver, EveryRunEndsInTheFarewellOrWithoutACard) {
     EXPECT_EQ(end.last_screen, !c.no_card) << "the farewell's last screen stays, a blank one not";
     const std::string seen = std::to_string(end.status) + " " + report_screen();
     EXPECT_TRUE(std::regex_search(seen, std::regex(c.status_and_screen))) << seen;
+    EXPECT_EQ(vc.scenes(), c.scenes);
   }
 }
 

@@ -152,4 +152,9 @@ TEST(WebFrame, HelloNamesTheVersionAndTheScreen) {
   EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 2, 80, 25}));
 }
 
+TEST(WebFrame, ASceneMessageNamesTheScene) {
+  EXPECT_EQ(web::scene_message(Scene::menu), (std::vector<std::uint8_t>{0x03, 2}));
+  EXPECT_EQ(web::scene_message(Scene::farewell), (std::vector<std::uint8_t>{0x03, 5}));
+}
+
 }  // namespace

@@ -150,9 +150,12 @@ const SYNC_END = Buffer.from([0x00, 0x00, 0xff, 0xff]);
 
 // Opens the page at `url` in a tab of its own and dials in, recording every message the
 // session sends it (tab.received, read from the session's stream), the bytes of each
-// WebSocket message (tab.wire) and the messages each one completed (tab.deliveries).
-async function openPage(browser, url) {
+// WebSocket message (tab.wire) and the messages each one completed (tab.deliveries). With
+// `viewport` (puppeteer's: size, deviceScaleFactor, isMobile, hasTouch) the tab is that
+// device's, and a touch screen's visitor dials in with a tap.
+async function openPage(browser, url, viewport) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const cdp = await page.target().createCDPSession();
   await cdp.send("Network.enable");
   const tab = { page, cdp, received: [], wire: [], deliveries: [], closed: false };
@@ -167,16 +170,17 @@ async function openPage(browser, url) {
   });
   cdp.on("Network.webSocketClosed", () => (tab.closed = true));
   tab.response = await page.goto(url, { waitUntil: "load" });
-  if (tab.response.status() === 200) await dialIn(tab);
+  if (tab.response.status() === 200) await dialIn(tab, viewport?.hasTouch);
   return tab;
 }
 
 // The page waits for a click or a key before it opens the session (browsers let it sound
-// only after one): the visitor clicks.
-async function dialIn(tab) {
+// only after one): the visitor clicks, or taps.
+async function dialIn(tab, touch) {
   await waitFor("the page's call to dial in", () =>
     tab.page.evaluate(() => document.getElementById("note").textContent.includes("dial in")));
-  await tab.page.mouse.click(10, 10);
+  if (touch) await tab.page.touchscreen.tap(10, 10);
+  else await tab.page.mouse.click(10, 10);
 }
 
 // The page's canvas as 720 x 400 RGBA bytes.
@@ -253,6 +257,38 @@ async function keyEvent(tab, code, key, modifiers = 0, text) {
   await tab.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...params });
 }
 
+// A PNG (as a screenshot comes: 8 bits a channel, RGB or RGBA, not interlaced) as its
+// width, height and RGBA bytes.
+function pngPixels(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20), type = png[25];
+  if (png[24] !== 8 || (type !== 2 && type !== 6) || png[28] !== 0) fail("a PNG of another kind");
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), kind = png.toString("latin1", at + 4, at + 8);
+    if (kind === "IDAT") idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const rows = Buffer.alloc(stride * height), rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = y > 0 && i >= channels ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  for (let i = 0; i < width * height; i++) {
+    for (let k = 0; k < 3; k++) rgba[i * 4 + k] = rows[i * channels + k];
+    rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
+  }
+  return { width, height, rgba };
+}
+
 function readFileOr(file, otherwise) {
   try {
     return fs.readFileSync(file);
@@ -264,6 +300,7 @@ function readFileOr(file, otherwise) {
 module.exports = {
   KYXAPP, fail, expectEq, sleep, waitFor, tempDir, startServer, stopServer, launchBrowser,
   SessionStream, closeBrowser, openPage, canvasPixels, screenText, frameParts, waitForText, waitForMenu, keyEvent, readFileOr,
+  pngPixels,
 };
 
 // A relay on loopback to `upstreamPort` that counts what the server sends on each

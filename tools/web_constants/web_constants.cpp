@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // web_constants: writes the page's constants module from the program's own, so that the page
 // and its session agree on them by construction: the protocol's version and message types,
-// the picture's size, the retrace rate the frames are timed by, the blink's step, the FM
-// chip's rate and how late the page shows and plays what the session made.
+// the scenes of the show, the picture's size, the retrace rate the frames are timed by, the
+// blink's step, the FM chip's rate and how late the page shows and plays what the session
+// made.
 //
 //   web_constants <output.js>
 #include <array>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "console/retrace.h"
+#include "console/scene.h"
 #include "console/vga_picture.h"
 #include "console/web/page_latency.h"
 #include "console/web/web_frame.h"
@@ -37,8 +39,15 @@ const Constant constants[] = {
     {"MSG_HELLO", code(web::SessionMessage::hello), "The types of the session's messages."},
     {"MSG_FRAME", code(web::SessionMessage::frame), ""},
     {"MSG_CHIP", code(web::SessionMessage::chip), ""},
+    {"MSG_SCENE", code(web::SessionMessage::scene), ""},
+    {"SCENE_DIALLING", code(Scene::dialling), "Where the show is, as a scene message says it."},
+    {"SCENE_MENU", code(Scene::menu), ""},
+    {"SCENE_FORM", code(Scene::form), ""},
+    {"SCENE_INSTRUCTIONS", code(Scene::instructions), ""},
+    {"SCENE_FAREWELL", code(Scene::farewell), ""},
     {"PAGE_KEYS", code(web::PageMessage::keys), "The types of the page's messages."},
     {"PAGE_TEXT", code(web::PageMessage::text), ""},
+    {"PAGE_MESSAGE_BYTES", web::max_page_message_bytes, "The largest message the page may send."},
     {"PICTURE_WIDTH", vga::picture_width, "The VGA's picture, in pixels."},
     {"PICTURE_HEIGHT", vga::picture_height, ""},
     {"RETRACE_HZ", retrace_hz, "Retrace frames a second: the clock of the frames' times."},

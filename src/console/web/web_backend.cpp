@@ -2,6 +2,7 @@
 #include "console/web/web_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/machine.h"
 #include "console/retrace.h"
@@ -73,6 +74,7 @@ bool WebBackend::send_frame(const Machine& m) {
     greeted_ = true;
     stream_.add(web::hello_message());
   }
+  if (scene_) stream_.add(web::scene_message(*std::exchange(scene_, std::nullopt)));
   // The tune's events up to now go first: the page plays them by their own times.
   add_tune();
   if (m.generation != shown_generation_) {

@@ -35,6 +35,8 @@ class WebBackend final : public Backend {
   void present(const Machine& m) override;
   void wait_input(Machine& m, std::int64_t deadline_us) override;
   void beep() override {}
+  // The scene goes to the page with the next frame, before it.
+  void scene(Scene s) override { scene_ = s; }
 
   // Sends what the page does not show yet and closes the connection as a finished show
   // does; nothing when the page has gone.
@@ -61,6 +63,7 @@ class WebBackend final : public Backend {
   std::optional<std::chrono::steady_clock::time_point> tune_due_{};
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
   web::Shown shown_{};
+  std::optional<Scene> scene_{};  // the scene the page has not been told yet
   std::uint64_t shown_generation_{~0ull};
   std::int64_t last_input_us_{0};
   bool greeted_{false};

@@ -79,6 +79,10 @@ std::vector<std::uint8_t> hello_message() {
           static_cast<std::uint8_t>(screen_columns), static_cast<std::uint8_t>(screen_rows)};
 }
 
+std::vector<std::uint8_t> scene_message(Scene scene) {
+  return {static_cast<std::uint8_t>(SessionMessage::scene), static_cast<std::uint8_t>(scene)};
+}
+
 std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records) {
   std::vector<std::uint8_t> message(1 + records.size());
   message[0] = static_cast<std::uint8_t>(SessionMessage::chip);

@@ -12,6 +12,7 @@
 
 #include "console/dac.h"
 #include "console/machine.h"
+#include "console/scene.h"
 #include "console/vga_picture.h"
 
 namespace web {
@@ -21,10 +22,14 @@ inline constexpr std::uint8_t protocol_version = 2;
 enum class SessionMessage : std::uint8_t {
   hello = 0x01,
   frame = 0x02,
-  chip = 0x10,  // the tune's FM chip events
+  scene = 0x03,  // where the show is, for the page's status line
+  chip = 0x10,   // the tune's FM chip events
 };
 
 std::vector<std::uint8_t> hello_message();
+
+// The show has come to `scene`.
+std::vector<std::uint8_t> scene_message(Scene scene);
 
 // The FM chip's events `records` (whole records of the card's event stream) as one message.
 std::vector<std::uint8_t> chip_message(std::span<const std::uint8_t> records);
