@@ -43,10 +43,12 @@ int print(const std::string& text) {
   return 0;
 }
 
-// Enters the answers' directory; false, with the reason told, when it cannot be used.
-bool enter_directory(const Settings& settings) {
+// Enters the answers' directory; false, with the reason told, when it cannot be used, or,
+// with `must_write`, cannot take new files.
+bool enter_directory(const Settings& settings, bool must_write = false) {
   if (settings.directory.empty()) return true;
-  const Result<void> entered = enter_answer_directory(settings.directory);
+  Result<void> entered = enter_answer_directory(settings.directory);
+  if (entered.ok() && must_write) entered = answer_directory_writable();
   if (entered.ok()) return true;
   usage_error("cannot use '" + settings.directory + "' for the answer file: " + entered.why());
   return false;
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
   // with its visitor and runs the show as every run does.
   Serving served;
   if (settings.serving()) {
-    if (!enter_directory(settings)) return usage_status;
+    if (!enter_directory(settings, true)) return usage_status;
     if (const Result<void> log = check_log_file(settings.log); !log.ok())
       return usage_error("cannot use '" + settings.log + "' for the log: " + log.why());
     if constexpr (built_components.web) {
