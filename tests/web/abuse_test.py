@@ -33,11 +33,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-def start_server(directory, *args):
+def start_server(directory, *args, cwd=None):
     for _ in range(5):
         port = free_port()
         p = subprocess.Popen([KYXAPP, f"--serve={port}", f"--directory={directory}", *args],
-                             stderr=subprocess.PIPE)
+                             stderr=subprocess.PIPE, cwd=cwd)
         for _ in range(100):
             try:
                 socket.create_connection(("127.0.0.1", port), 0.2).close()
@@ -232,6 +232,19 @@ def main():
     finally:
         server.terminate()
         expect_eq(server.wait(20), 0, "the server's end on SIGTERM")
+
+    # A relative --log is taken from where the server was started, not from inside -C.
+    os.mkdir(f"{work}/d1")
+    server, port = start_server("d1", "--log=d1/sysop.log", cwd=work)
+    try:
+        s, _ = session(port)
+        s.close()
+        wait_no_children(server, 5, "a session dropped")
+    finally:
+        server.terminate()
+        expect_eq(server.wait(20), 0, "the server's end on SIGTERM")
+    if not os.path.exists(f"{work}/d1/sysop.log"):
+        fail("a relative --log beside -C: no log where the server was started")
     subprocess.run(["rm", "-rf", work])
     print("PASS")
 
