@@ -146,8 +146,10 @@ void Connection::on_read(error_code ec) {
     server_.start_session(stream_.socket(), request, address);
     return;
   }
+  // After a refusal of the whole request or of the visit, the connection is not kept.
   answer(a.status, a.content_type, a.body,
-         request.keep_alive() && a.status != http::status::service_unavailable);
+         request.keep_alive() && a.status != http::status::service_unavailable &&
+             a.status != http::status::bad_request);
 }
 
 void Connection::answer(http::status status, std::string_view content_type, std::string_view body,

@@ -183,6 +183,7 @@ def main():
         # Malformed, oversized and slow requests: 400, 431 and a close.
         for raw, status, what in [
             (b"GARBAGE\r\n\r\n", 400, "no request line"),
+            (b"GET / HTTP/1.1\r\n\r\n", 400, "HTTP/1.1 without Host"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: nine\r\n\r\n", 400, "a bad length"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 9000 + b"\r\n\r\n", 431, "9 KB of headers"),
             (b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 9000\r\n\r\n" + b"a" * 9000, 413, "a 9 KB body"),
@@ -193,6 +194,8 @@ def main():
                 if not closed_after(s):
                     fail(what + ": the connection stays open")
         expect_eq(request(port, b"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"), 404, "another path")
+        expect_eq(request(port, b"GET /index.html?x=1 HTTP/1.1\r\nHost: x\r\n\r\n"), 200,
+                  "the page, a query after it")
         with connect(port) as s:
             started = time.monotonic()
             s.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")  # and then nothing
