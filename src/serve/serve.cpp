@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "serve/serve_routes.h"
 #include "serve/visitor_address.h"
@@ -38,6 +39,10 @@ constexpr std::uint32_t request_limit_bytes = 8 * 1024;
 // Connections still reading their request, beyond which new ones are dropped at once: what
 // a flood of idle connections can hold of the server's descriptors.
 constexpr int most_pending_connections = 512;
+// A refusal for want of room says when to come back.
+constexpr std::string_view retry_after_seconds = "10";
+// Refused visits, for a server that has no line free or no room for one more request.
+constexpr std::string_view busy_text = "All lines are busy. Please try again later.\n";
 // How long sessions have to end once hung up on, before they are killed.
 constexpr auto hang_up_grace = std::chrono::seconds(10);
 
@@ -80,6 +85,7 @@ class Server {
 
  private:
   void accept();
+  void refuse_at_once(tcp::socket socket);
   void watch_signals();
   void reap();
   void hang_up_all();
@@ -161,6 +167,8 @@ void Connection::answer(http::status status, std::string_view content_type, std:
   response->set(http::field::content_type, content_type);
   response->set(http::field::cache_control, "no-store");
   response->set("X-Content-Type-Options", "nosniff");
+  if (status == http::status::service_unavailable)
+    response->set(http::field::retry_after, retry_after_seconds);
   response->body() = std::string(body);
   response->prepare_payload();
   if (head) response->body().clear();  // the length stays that of the body not sent
@@ -223,8 +231,31 @@ void Server::accept() {
     if (stopping_) return;
     if (!ec && pending_ < most_pending_connections)
       std::make_shared<Connection>(*this, std::move(socket))->start();
+    else if (!ec)
+      refuse_at_once(std::move(socket));
     accept();
   });
+}
+
+// Beyond the cap no connection is kept to read its request: the answer goes out at once,
+// without waiting, and the connection is closed. What the visitor has sent so far is read
+// first, so that the close ends in a FIN, not in a reset that would throw the answer away
+// at his end.
+void Server::refuse_at_once(tcp::socket socket) {
+  error_code ec;
+  socket.non_blocking(true, ec);
+  char sink[4096];
+  for (std::size_t read = 0; !ec && read < 2 * request_limit_bytes;)
+    read += socket.read_some(asio::buffer(sink), ec);
+  static const std::string answer =
+      "HTTP/1.1 503 Service Unavailable\r\nServer: kyxapp\r\nContent-Type: text/plain\r\n"
+      "Cache-Control: no-store\r\nRetry-After: " +
+      std::string(retry_after_seconds) +
+      "\r\nConnection: close\r\nContent-Length: " + std::to_string(busy_text.size()) + "\r\n\r\n" +
+      std::string(busy_text);
+  socket.write_some(asio::buffer(answer), ec);
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  socket.close(ec);
 }
 
 void Server::watch_signals() {

@@ -89,6 +89,20 @@ def request(port, raw):
         return status
 
 
+def busy_answer(s, what):
+    """Reads an answer that must be 503 with a Retry-After, and the close after it."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = s.recv(4096)
+        if not chunk:
+            fail(what + ": closed with no answer")
+        data += chunk
+    head = data.partition(b"\r\n\r\n")[0].lower()
+    expect_eq(head.split(b" ")[1], b"503", what)
+    if b"\r\nretry-after: " not in head:
+        fail(what + ": no Retry-After")
+
+
 def closed_after(s):
     """Whether the server closes the connection (reads until it does)."""
     try:
@@ -228,6 +242,19 @@ def main():
             s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             s.close()
         wait_no_children(server, 10, "200 connections dropped")
+
+        # With 512 connections still sending their requests, one more is answered at once.
+        slow = []
+        for _ in range(512):
+            s = socket.create_connection(("127.0.0.1", port), 5)
+            s.sendall(b"GET / HTTP/1.1\r\n")
+            slow.append(s)
+        time.sleep(0.5)
+        with connect(port) as s:
+            s.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n\r\n")
+            busy_answer(s, "a request beyond 512 pending ones")
+        for s in slow:
+            s.close()
         expect_eq(request(port, b"GET / HTTP/1.1\r\nHost: x\r\n\r\n"), 200, "the page after the flood")
         log = open(f"{work}/sysop.log").read().splitlines()
         if not log or any(not line.endswith("\thang-up") for line in log):
@@ -238,9 +265,15 @@ def main():
 
     # A relative --log is taken from where the server was started, not from inside -C.
     os.mkdir(f"{work}/d1")
-    server, port = start_server("d1", "--log=d1/sysop.log", cwd=work)
+    server, port = start_server("d1", "--log=d1/sysop.log", "--max-sessions=1", cwd=work)
     try:
         s, _ = session(port)
+        # No line free: the page and the upgrade are refused with a time to come back.
+        for raw, what in [(b"GET / HTTP/1.1\r\nHost: x\r\n\r\n", "the page, no line free"),
+                          (upgrade(port, f"http://127.0.0.1:{port}"), "an upgrade, no line free")]:
+            with connect(port) as busy:
+                busy.sendall(raw)
+                busy_answer(busy, what)
         s.close()
         wait_no_children(server, 5, "a session dropped")
     finally:
