@@ -57,6 +57,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   void read();
+  void on_header(error_code ec, std::size_t head_bytes);
   void on_read(error_code ec);
   void answer(http::status status, std::string_view content_type, std::string_view body,
               bool keep_alive);
@@ -119,6 +120,19 @@ void Connection::read() {
   parser_->header_limit(request_limit_bytes);
   parser_->body_limit(request_limit_bytes);
   stream_.expires_after(header_time);
+  http::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](error_code ec, std::size_t n) { self->on_header(ec, n); });
+}
+
+// The parser's own limit lets a head of many short fields run past it; the bytes the head
+// took, request line and blank line included, are what is held to the limit.
+void Connection::on_header(error_code ec, std::size_t head_bytes) {
+  if (!ec && head_bytes > request_limit_bytes) ec = http::error::header_limit;
+  if (ec || parser_->is_done()) {
+    on_read(ec);
+    return;
+  }
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
 }

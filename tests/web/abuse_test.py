@@ -200,6 +200,9 @@ def main():
             (b"GET / HTTP/1.1\r\n\r\n", 400, "HTTP/1.1 without Host"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: nine\r\n\r\n", 400, "a bad length"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 9000 + b"\r\n\r\n", 431, "9 KB of headers"),
+            (b"GET / HTTP/1.1\r\nHost: x\r\n" + b"".join(b"X%d: a\r\n" % i for i in range(1000))
+             + b"\r\n", 431, "1,000 short fields, just over 8 KB"),
+            (b"GET /" + b"a" * 8200 + b" HTTP/1.1\r\nHost: x\r\n\r\n", 431, "an 8 KB request line"),
             (b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 9000\r\n\r\n" + b"a" * 9000, 413, "a 9 KB body"),
         ]:
             with connect(port) as s:
@@ -208,6 +211,9 @@ def main():
                 if not closed_after(s):
                     fail(what + ": the connection stays open")
         expect_eq(request(port, b"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"), 404, "another path")
+        head = b"GET / HTTP/1.1\r\nHost: x\r\nX-Fill: "
+        expect_eq(request(port, head + b"a" * (8192 - len(head) - 4) + b"\r\n\r\n"), 200,
+                  "a head of 8 KB exactly")
         expect_eq(request(port, b"GET /index.html?x=1 HTTP/1.1\r\nHost: x\r\n\r\n"), 200,
                   "the page, a query after it")
         with connect(port) as s:
