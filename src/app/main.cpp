@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // kyxapp: the KyX Application Generator.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/components.h"
 #include "app/options.h"
@@ -43,13 +47,29 @@ int print(const std::string& text) {
   return 0;
 }
 
-// Enters the answers' directory; false, with the reason told, when it cannot be used.
-bool enter_directory(const Settings& settings) {
+// Enters the answers' directory; false, with the reason told, when it cannot be used, or,
+// with `must_write`, cannot take new files.
+bool enter_directory(const Settings& settings, bool must_write = false) {
   if (settings.directory.empty()) return true;
-  const Result<void> entered = enter_answer_directory(settings.directory);
+  Result<void> entered = enter_answer_directory(settings.directory);
+  if (entered.ok() && must_write) entered = answer_directory_writable();
   if (entered.ok()) return true;
   usage_error("cannot use '" + settings.directory + "' for the answer file: " + entered.why());
   return false;
+}
+
+// `path` as the command line meant it: a relative one from the directory the program was
+// started in, which -C leaves before the file is opened. Where the working directory is
+// gone, `path` stays as it is.
+std::string from_start(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::string at(4096, '\0');
+  while (!getcwd(at.data(), at.size())) {
+    if (errno != ERANGE) return path;
+    at.resize(at.size() * 2);
+  }
+  at.resize(at.find('\0'));
+  return at + (at.back() == '/' ? "" : "/") + path;
 }
 
 // Opens what the run shows itself on, from the command line: a web page's visitor (in the
@@ -58,8 +78,9 @@ bool enter_directory(const Settings& settings) {
 // no terminal, no display) throw RunEnded; `caller` is filled in for a door. The window and
 // the web page are called only in a kyxapp built with them; elsewhere the options refuse
 // what would ask for them.
-std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller,
-                                      const WebVisit* visit) {
+// `log_path` is the log as from_start() gives it.
+std::unique_ptr<OpenConsole> open_run(const Settings& settings, const std::string& log_path,
+                                      std::optional<DropFile>& caller, const WebVisit* visit) {
   if constexpr (built_components.web) {
     if (visit) {
       // The server has entered the directory already. The tune plays unheard: the server's
@@ -79,7 +100,7 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
   // entered, and a caller the door cannot serve is refused before anything is shown.
   if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
   if (!enter_directory(settings)) throw refused(usage_status);
-  if (const Result<void> log = check_log_file(settings.log); !log.ok())
+  if (const Result<void> log = check_log_file(log_path); !log.ok())
     throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + log.why()));
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
@@ -133,10 +154,11 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // The web server only accepts and starts sessions; each session process comes back here
   // with its visitor and runs the show as every run does.
+  const std::string log_path = from_start(settings.log);
   Serving served;
   if (settings.serving()) {
-    if (!enter_directory(settings)) return usage_status;
-    if (const Result<void> log = check_log_file(settings.log); !log.ok())
+    if (!enter_directory(settings, true)) return usage_status;
+    if (const Result<void> log = check_log_file(log_path); !log.ok())
       return usage_error("cannot use '" + settings.log + "' for the log: " + log.why());
     if constexpr (built_components.web) {
       served = serve_visits(settings.serve);
@@ -149,7 +171,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<OpenConsole> console;
   RunEnded end;
   try {
-    console = open_run(settings, caller, served.visit.get());
+    console = open_run(settings, log_path, caller, served.visit.get());
     runapplication();
   } catch (const RunEnded& e) {
     end = e;
@@ -167,7 +189,7 @@ int main(int argc, char** argv) {
   }
   if (console) console->give_back(end);  // the terminal, connection or window
   close_run_answer_file();               // every line entered so far is in it
-  if (console && !settings.log.empty()) log_run(settings.log, caller, end, served.address);
+  if (console && !settings.log.empty()) log_run(log_path, caller, end, served.address);
   console.reset();
   run_signals::stop_receiver();
   // Where a signal ended the run, the process ends by it, so that a shell or make sees the

@@ -100,10 +100,16 @@ const char* set_idle(Settings& s, const char* value) {
   // its microseconds would not stay exact.
   constexpr double least = 0.05, most = 1440;
   constexpr const char* takes = "0 or a number of minutes from 0.05 to 1440";
+  // Decimal digits with at most one point: strtod alone would take hexadecimal, exponents
+  // and leading spaces too.
+  const std::string_view v(value);
+  if (v.empty() || v == "." || std::count(v.begin(), v.end(), '.') > 1 ||
+      !std::all_of(v.begin(), v.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+    return takes;
   char* end = nullptr;
   errno = 0;
   const double minutes = std::strtod(value, &end);
-  if (!*value || *end || errno == ERANGE || !std::isfinite(minutes)) return takes;
+  if (*end || errno == ERANGE || !std::isfinite(minutes)) return takes;
   if (minutes != 0 && !(minutes >= least && minutes <= most)) return takes;
   s.idle_minutes = minutes;
   return nullptr;

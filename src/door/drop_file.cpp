@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
 #include "door/drop_file_text.h"
 #include "sysop/regular_file.h"
 
@@ -39,6 +40,10 @@ DropFileKind drop_file_kind(std::string_view path) {
     if (const auto node = number(n);
         node && std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return {DropFormat::dorinfo_def, *node};
+    // Boards run out of digits at node 9 and go on with letters: DORINFOA.DEF is node 10,
+    // DORINFOZ.DEF node 35.
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z')
+      return {DropFormat::dorinfo_def, 10 + (n[0] - 'a')};
   }
   return {DropFormat::door32_sys, 0};
 }

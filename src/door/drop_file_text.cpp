@@ -9,6 +9,8 @@
 namespace drop_text {
 
 DropFileReading read(std::string_view text, std::size_t count, Parse parse) {
+  // An editor that saves UTF-8 may put a byte order mark before the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   DropFileReading r;
   std::vector<std::string_view> first = lines(text, count);
   if (first.size() < count)

@@ -29,8 +29,8 @@ class Lines {
 // reading, or refuses it with the reason.
 using Parse = void (*)(const Lines& line, DropFileReading& r);
 
-// Reads `text` as a drop file of `count` lines: one with fewer is refused, and the first
-// `count` lines of one with enough go to `parse`.
+// Reads `text`, a UTF-8 byte order mark before it skipped, as a drop file of `count` lines: one
+// with fewer is refused, and the first `count` lines of one with enough go to `parse`.
 DropFileReading read(std::string_view text, std::size_t count, Parse parse);
 
 // Line `n` names the COM port of a board that hands the door the caller on standard input

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "serve/serve_routes.h"
 #include "serve/visitor_address.h"
@@ -38,6 +39,10 @@ constexpr std::uint32_t request_limit_bytes = 8 * 1024;
 // Connections still reading their request, beyond which new ones are dropped at once: what
 // a flood of idle connections can hold of the server's descriptors.
 constexpr int most_pending_connections = 512;
+// A refusal for want of room says when to come back.
+constexpr std::string_view retry_after_seconds = "10";
+// Refused visits, for a server that has no line free or no room for one more request.
+constexpr std::string_view busy_text = "All lines are busy. Please try again later.\n";
 // How long sessions have to end once hung up on, before they are killed.
 constexpr auto hang_up_grace = std::chrono::seconds(10);
 
@@ -52,6 +57,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   void read();
+  void on_header(error_code ec, std::size_t head_bytes);
   void on_read(error_code ec);
   void answer(http::status status, std::string_view content_type, std::string_view body,
               bool keep_alive);
@@ -80,6 +86,7 @@ class Server {
 
  private:
   void accept();
+  void refuse_at_once(tcp::socket socket);
   void watch_signals();
   void reap();
   void hang_up_all();
@@ -113,6 +120,19 @@ void Connection::read() {
   parser_->header_limit(request_limit_bytes);
   parser_->body_limit(request_limit_bytes);
   stream_.expires_after(header_time);
+  http::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](error_code ec, std::size_t n) { self->on_header(ec, n); });
+}
+
+// The parser's own limit lets a head of many short fields run past it; the bytes the head
+// took, request line and blank line included, are what is held to the limit.
+void Connection::on_header(error_code ec, std::size_t head_bytes) {
+  if (!ec && head_bytes > request_limit_bytes) ec = http::error::header_limit;
+  if (ec || parser_->is_done()) {
+    on_read(ec);
+    return;
+  }
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
 }
@@ -146,8 +166,10 @@ void Connection::on_read(error_code ec) {
     server_.start_session(stream_.socket(), request, address);
     return;
   }
+  // After a refusal of the whole request or of the visit, the connection is not kept.
   answer(a.status, a.content_type, a.body,
-         request.keep_alive() && a.status != http::status::service_unavailable);
+         request.keep_alive() && a.status != http::status::service_unavailable &&
+             a.status != http::status::bad_request);
 }
 
 void Connection::answer(http::status status, std::string_view content_type, std::string_view body,
@@ -159,6 +181,8 @@ void Connection::answer(http::status status, std::string_view content_type, std:
   response->set(http::field::content_type, content_type);
   response->set(http::field::cache_control, "no-store");
   response->set("X-Content-Type-Options", "nosniff");
+  if (status == http::status::service_unavailable)
+    response->set(http::field::retry_after, retry_after_seconds);
   response->body() = std::string(body);
   response->prepare_payload();
   if (head) response->body().clear();  // the length stays that of the body not sent
@@ -221,8 +245,31 @@ void Server::accept() {
     if (stopping_) return;
     if (!ec && pending_ < most_pending_connections)
       std::make_shared<Connection>(*this, std::move(socket))->start();
+    else if (!ec)
+      refuse_at_once(std::move(socket));
     accept();
   });
+}
+
+// Beyond the cap no connection is kept to read its request: the answer goes out at once,
+// without waiting, and the connection is closed. What the visitor has sent so far is read
+// first, so that the close ends in a FIN, not in a reset that would throw the answer away
+// at his end.
+void Server::refuse_at_once(tcp::socket socket) {
+  error_code ec;
+  socket.non_blocking(true, ec);
+  char sink[4096];
+  for (std::size_t read = 0; !ec && read < 2 * request_limit_bytes;)
+    read += socket.read_some(asio::buffer(sink), ec);
+  static const std::string answer =
+      "HTTP/1.1 503 Service Unavailable\r\nServer: kyxapp\r\nContent-Type: text/plain\r\n"
+      "Cache-Control: no-store\r\nRetry-After: " +
+      std::string(retry_after_seconds) +
+      "\r\nConnection: close\r\nContent-Length: " + std::to_string(busy_text.size()) + "\r\n\r\n" +
+      std::string(busy_text);
+  socket.write_some(asio::buffer(answer), ec);
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  socket.close(ec);
 }
 
 void Server::watch_signals() {

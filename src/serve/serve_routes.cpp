@@ -50,6 +50,9 @@ bool origin_allowed(std::string_view origin, std::string_view host,
 Answer route_request(const HttpRequest& request, const RouteState& state) {
   const std::string_view target = request.target();
   const bool reads = request.method() == http::verb::get || request.method() == http::verb::head;
+  // HTTP/1.1 names the host in every request; one that does not is malformed.
+  if (request.version() >= 11 && request.find(http::field::host) == request.end())
+    return text(http::status::bad_request, "Bad request.\n");
 
   if (target == session_path) {
     if (!boost::beast::websocket::is_upgrade(request))
@@ -67,11 +70,14 @@ Answer route_request(const HttpRequest& request, const RouteState& state) {
     return a;
   }
 
-  const WebAsset* asset = find_web_asset(target == "/" ? "/index.html" : target);
+  // The page and its assets are the same whatever query follows them: a link that tags
+  // where it came from still finds the page.
+  const std::string_view path = target.substr(0, target.find('?'));
+  const WebAsset* asset = find_web_asset(path == "/" ? "/index.html" : path);
   if (!asset) return text(http::status::not_found, "Not found.\n");
   if (!reads) return text(http::status::method_not_allowed, "Only GET and HEAD.\n");
   // The page opens a session at once: when none can start, the page itself says so.
-  if (target == "/" && !state.lines_free) {
+  if (path == "/" && !state.lines_free) {
     Answer a = text(http::status::service_unavailable, busy_page);
     a.content_type = "text/html; charset=utf-8";
     return a;

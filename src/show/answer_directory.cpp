@@ -14,3 +14,8 @@ Result<void> enter_answer_directory(const std::string& directory) {
   if (chdir(directory.c_str()) != 0) return failure(std::strerror(errno));
   return {};
 }
+
+Result<void> answer_directory_writable() {
+  if (access(".", W_OK | X_OK) != 0) return failure(std::strerror(errno));
+  return {};
+}

@@ -13,3 +13,8 @@
 // then tells the applicant that his answers could not be saved, as for any file that cannot be
 // written.
 Result<void> enter_answer_directory(const std::string& directory);
+
+// Whether the run's working directory takes new files; answers why not, in the system's
+// words. A server checks this at start, since its visitors would each learn it only in the
+// form.
+Result<void> answer_directory_writable();

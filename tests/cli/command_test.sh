@@ -74,6 +74,17 @@ if [ -w /dev/full ]; then
   "$KYXAPP" --help > /dev/full 2> "$WORK/err" && fail "--help into a full disk: status 0"
   grep -q 'write error' "$WORK/err" || fail "--help into a full disk: no error line"
 fi
+# A relative --log is taken from where kyxapp was started, not from inside -C: a stdio door
+# whose caller is gone at once (standard input at its end) logs a hang-up there.
+mkdir door
+printf '0\r\n0\r\n0\r\nBoard\r\n1\r\nJane Doe\r\nJane\r\n10\r\n45\r\n1\r\n3\r\n' > door/DOOR32.SYS
+set +e
+"$KYXAPP" --door=door/DOOR32.SYS -C door --log=door/sysop.log < /dev/null > /dev/null 2> "$WORK/err"
+got=$?
+set -e
+[ "$got" = 129 ] || fail "a door whose caller is gone: status $got ($(cat "$WORK/err"))"
+[ "$(cut -f 2- door/sysop.log 2> /dev/null)" = $'node 3\tJane\tnone\t-\thang-up' ] ||
+  fail "a relative --log beside -C: [$(cat door/sysop.log 2> /dev/null)]"
 [ "$(ls -A "$WORK/answers")" = "" ] || fail "answers/ is not empty"
 
 [ "$failures" = 0 ] || exit 1

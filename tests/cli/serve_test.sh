@@ -57,6 +57,23 @@ done <<'CASES'
 --serve=8080 --allow-origin=evil | 2 | kyxapp: option '--allow-origin' takes an origin such as https://example.org, not 'evil' (see 'kyxapp --help')
 CASES
 
+# A directory the server could not write its visitors' answers in: for root, who writes in
+# any, a read-only one where there is one.
+mkdir -m 555 "$WORK/ro"
+ro="$WORK/ro"
+[ "$(id -u)" != 0 ] || ro=/proc/sys
+if python3 -c 'import os, sys; sys.exit(os.access(sys.argv[1], os.W_OK))' "$ro"; then
+  set +e
+  timeout 10 "$KYXAPP" --serve=8080 --directory="$ro" < /dev/null > "$WORK/out" 2> "$WORK/err"
+  got=$?
+  set -e
+  [ "$got" = 2 ] || fail "an unwritable directory: exit status $got, expected 2"
+  case "$(cat "$WORK/err")" in
+    "kyxapp: cannot use '$ro' for the answer file: "?*" (see 'kyxapp --help')") ;;
+    *) fail "an unwritable directory: stderr [$(cat "$WORK/err")]" ;;
+  esac
+fi
+
 # SIGINT and SIGTERM end it with status 0; afterwards the port is free again.
 kill -TERM "$busy_pid"
 set +e

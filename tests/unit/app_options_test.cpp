@@ -103,6 +103,10 @@ TEST(Options, TheDoorsOptions) {
       {{"--idle=0.04"}, "", {}, "", idle_refused("0.04")},
       {{"--idle=1441"}, "", {}, "", idle_refused("1441")},
       {{"--idle=nan"}, "", {}, "", idle_refused("nan")},
+      {{"--idle=0x1"}, "", {}, "", idle_refused("0x1")},
+      {{"--idle= 5"}, "", {}, "", idle_refused(" 5")},
+      {{"--idle=5e1"}, "", {}, "", idle_refused("5e1")},
+      {{"--idle=."}, "", {}, "", idle_refused(".")},
       {{"--log"}, "", {}, "", "option '--log' needs a value"},
   };
   for (const Case& c : cases) {

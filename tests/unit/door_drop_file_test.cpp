@@ -51,6 +51,7 @@ TEST(DropFile, TakesTheShapesBoardsWrite) {
       {"a local door ignores the handle line", drop_file(1, "0").replace(3, 1, "COM?")},
       {"Avatar includes ANSI", drop_file(10, "2")},
       {"max graphics", drop_file(10, "4")},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + drop_file()},
   };
   for (const Case& c : cases) {
     const DropFileReading r = read_drop_file(c.text);
@@ -151,7 +152,10 @@ TEST(DropFileKind, IsToldByTheFilesName) {
       {"/bbs/DORINFO1.DEF", DropFormat::dorinfo_def, 1},
       {"dorinfo12.def", DropFormat::dorinfo_def, 12},
       {"DORINFO.DEF", DropFormat::door32_sys, 0},
-      {"DORINFOA.DEF", DropFormat::door32_sys, 0},
+      {"DORINFOA.DEF", DropFormat::dorinfo_def, 10},
+      {"/bbs/dorinfoz.def", DropFormat::dorinfo_def, 35},
+      {"DORINFOAB.DEF", DropFormat::door32_sys, 0},
+      {"DORINFO-.DEF", DropFormat::door32_sys, 0},
       {"door.sys.bak", DropFormat::door32_sys, 0},
       {"/bbs/door.sys/node.cfg", DropFormat::door32_sys, 0},
   };
@@ -172,6 +176,7 @@ TEST(DropFile, TakesTheCallerFromEachFormat) {
     int minutes;
   };
   const std::string door_sys = fixture("DOOR.SYS"), dorinfo = fixture("DORINFO1.DEF");
+  const std::string bom = "\xEF\xBB\xBF";
   const Case cases[] = {
       {"DOOR.SYS", read_door_sys(door_sys), "Pixel Pusher", "Jane Doe", 3, 45},
       {"DOOR.SYS, LF line ends", read_door_sys(lf_ends(door_sys)), "Pixel Pusher", "Jane Doe", 3,
@@ -187,6 +192,10 @@ TEST(DropFile, TakesTheCallerFromEachFormat) {
        7, 45},
       {"DORINFO1.DEF, Avatar", read_dorinfo_def(changed(dorinfo, 10, "2"), 1), "JANE DOE",
        "JANE DOE", 1, 45},
+      {"DOOR.SYS, a byte order mark", read_door_sys(bom + door_sys), "Pixel Pusher", "Jane Doe", 3,
+       45},
+      {"DORINFO1.DEF, a byte order mark", read_dorinfo_def(bom + dorinfo, 1), "JANE DOE",
+       "JANE DOE", 1, 45},
   };
   for (const Case& c : cases) {
     const DropFileReading& r = c.reading;
@@ -198,6 +207,9 @@ TEST(DropFile, TakesTheCallerFromEachFormat) {
     EXPECT_EQ(r.file.real_name, c.real_name) << c.what;
     EXPECT_EQ(r.file.node, c.node) << c.what;
     EXPECT_EQ(r.file.minutes_left, c.minutes) << c.what;
+    if (!r.file.board.empty()) {
+      EXPECT_EQ(r.file.board, "DARK TOWER BBS") << c.what;
+    }
   }
 }
 
@@ -250,6 +262,12 @@ TEST_F(DropFileOnDisk, ReadsTheFormatItsNameSays) {
   const DropFileReading dorinfo = load_drop_file("DORINFO4.DEF");
   EXPECT_EQ(dorinfo.file.handle, "JANE DOE") << dorinfo.refusal;
   EXPECT_EQ(dorinfo.file.node, 4);
+
+  // Node 10's file, saved with a byte order mark.
+  std::ofstream("DORINFOA.DEF", std::ios::binary) << fixture("DORINFOA.DEF");
+  const DropFileReading node10 = load_drop_file("DORINFOA.DEF");
+  EXPECT_EQ(node10.file.board, "DARK TOWER BBS") << node10.refusal;
+  EXPECT_EQ(node10.file.node, 10);
 }
 
 }  // namespace

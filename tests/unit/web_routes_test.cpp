@@ -29,6 +29,12 @@ HttpRequest request(http::verb verb, const char* target, const char* origin = nu
   return r;
 }
 
+HttpRequest without_host(HttpRequest r, unsigned version) {
+  r.erase(http::field::host);
+  r.version(version);
+  return r;
+}
+
 TEST(WebRoutes, AnswersEachRequest) {
   const std::vector<std::string> allowed{"https://friends.example"};
   struct Case {
@@ -47,7 +53,19 @@ TEST(WebRoutes, AnswersEachRequest) {
       {"the module", request(http::verb::get, "/vga.wasm"), true, http::status::ok, false},
       {"a file elsewhere", request(http::verb::get, "/../etc/passwd"), true,
        http::status::not_found, false},
-      {"a query", request(http::verb::get, "/?x=1"), true, http::status::not_found, false},
+      {"the page, a query", request(http::verb::get, "/?x=1"), true, http::status::ok, false},
+      {"the page by name, a query", request(http::verb::get, "/index.html?x=1"), true,
+       http::status::ok, false},
+      {"the page, a query, busy", request(http::verb::get, "/?x=1"), false,
+       http::status::service_unavailable, false},
+      {"the script, a query", request(http::verb::get, "/kyx.js?v=2"), true, http::status::ok,
+       false},
+      {"a file elsewhere, a query", request(http::verb::get, "/nothing?x=1"), true,
+       http::status::not_found, false},
+      {"HTTP/1.1 without Host", without_host(request(http::verb::get, "/"), 11), true,
+       http::status::bad_request, false},
+      {"HTTP/1.0 without Host", without_host(request(http::verb::get, "/"), 10), true,
+       http::status::ok, false},
       {"a POST", request(http::verb::post, "/"), true, http::status::method_not_allowed, false},
       {"the session, no upgrade", request(http::verb::get, "/session"), true,
        http::status::upgrade_required, false},

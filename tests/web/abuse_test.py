@@ -33,11 +33,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-def start_server(directory, *args):
+def start_server(directory, *args, cwd=None):
     for _ in range(5):
         port = free_port()
         p = subprocess.Popen([KYXAPP, f"--serve={port}", f"--directory={directory}", *args],
-                             stderr=subprocess.PIPE)
+                             stderr=subprocess.PIPE, cwd=cwd)
         for _ in range(100):
             try:
                 socket.create_connection(("127.0.0.1", port), 0.2).close()
@@ -87,6 +87,20 @@ def request(port, raw):
         s.sendall(raw)
         status, _ = read_response(s)
         return status
+
+
+def busy_answer(s, what):
+    """Reads an answer that must be 503 with a Retry-After, and the close after it."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = s.recv(4096)
+        if not chunk:
+            fail(what + ": closed with no answer")
+        data += chunk
+    head = data.partition(b"\r\n\r\n")[0].lower()
+    expect_eq(head.split(b" ")[1], b"503", what)
+    if b"\r\nretry-after: " not in head:
+        fail(what + ": no Retry-After")
 
 
 def closed_after(s):
@@ -183,8 +197,12 @@ def main():
         # Malformed, oversized and slow requests: 400, 431 and a close.
         for raw, status, what in [
             (b"GARBAGE\r\n\r\n", 400, "no request line"),
+            (b"GET / HTTP/1.1\r\n\r\n", 400, "HTTP/1.1 without Host"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: nine\r\n\r\n", 400, "a bad length"),
             (b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 9000 + b"\r\n\r\n", 431, "9 KB of headers"),
+            (b"GET / HTTP/1.1\r\nHost: x\r\n" + b"".join(b"X%d: a\r\n" % i for i in range(1000))
+             + b"\r\n", 431, "1,000 short fields, just over 8 KB"),
+            (b"GET /" + b"a" * 8200 + b" HTTP/1.1\r\nHost: x\r\n\r\n", 431, "an 8 KB request line"),
             (b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 9000\r\n\r\n" + b"a" * 9000, 413, "a 9 KB body"),
         ]:
             with connect(port) as s:
@@ -193,6 +211,11 @@ def main():
                 if not closed_after(s):
                     fail(what + ": the connection stays open")
         expect_eq(request(port, b"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"), 404, "another path")
+        head = b"GET / HTTP/1.1\r\nHost: x\r\nX-Fill: "
+        expect_eq(request(port, head + b"a" * (8192 - len(head) - 4) + b"\r\n\r\n"), 200,
+                  "a head of 8 KB exactly")
+        expect_eq(request(port, b"GET /index.html?x=1 HTTP/1.1\r\nHost: x\r\n\r\n"), 200,
+                  "the page, a query after it")
         with connect(port) as s:
             started = time.monotonic()
             s.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")  # and then nothing
@@ -225,6 +248,19 @@ def main():
             s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             s.close()
         wait_no_children(server, 10, "200 connections dropped")
+
+        # With 512 connections still sending their requests, one more is answered at once.
+        slow = []
+        for _ in range(512):
+            s = socket.create_connection(("127.0.0.1", port), 5)
+            s.sendall(b"GET / HTTP/1.1\r\n")
+            slow.append(s)
+        time.sleep(0.5)
+        with connect(port) as s:
+            s.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n\r\n")
+            busy_answer(s, "a request beyond 512 pending ones")
+        for s in slow:
+            s.close()
         expect_eq(request(port, b"GET / HTTP/1.1\r\nHost: x\r\n\r\n"), 200, "the page after the flood")
         log = open(f"{work}/sysop.log").read().splitlines()
         if not log or any(not line.endswith("\thang-up") for line in log):
@@ -232,6 +268,25 @@ def main():
     finally:
         server.terminate()
         expect_eq(server.wait(20), 0, "the server's end on SIGTERM")
+
+    # A relative --log is taken from where the server was started, not from inside -C.
+    os.mkdir(f"{work}/d1")
+    server, port = start_server("d1", "--log=d1/sysop.log", "--max-sessions=1", cwd=work)
+    try:
+        s, _ = session(port)
+        # No line free: the page and the upgrade are refused with a time to come back.
+        for raw, what in [(b"GET / HTTP/1.1\r\nHost: x\r\n\r\n", "the page, no line free"),
+                          (upgrade(port, f"http://127.0.0.1:{port}"), "an upgrade, no line free")]:
+            with connect(port) as busy:
+                busy.sendall(raw)
+                busy_answer(busy, what)
+        s.close()
+        wait_no_children(server, 5, "a session dropped")
+    finally:
+        server.terminate()
+        expect_eq(server.wait(20), 0, "the server's end on SIGTERM")
+    if not os.path.exists(f"{work}/d1/sysop.log"):
+        fail("a relative --log beside -C: no log where the server was started")
     subprocess.run(["rm", "-rf", work])
     print("PASS")
 
