@@ -20,8 +20,8 @@ lacks() {
       has_header boost/beast.hpp || why+=("no Boost")
       ;;
     window)
+      # Xlib is the window's where there is one; without it, SDL's own wait serves.
       pkg-config --exists sdl2 || why+=("no SDL2")
-      pkg-config --exists x11 || why+=("no Xlib")
       ;;
     tests)
       has_header gtest/gtest.h || why+=("no GoogleTest")

@@ -13,7 +13,7 @@ set -euo pipefail
 table='
 build-essential    run              the C++ compiler and make
 cmake              run              configures and drives the build
-pkg-config         run              finds adplug, SDL2, the terminfo library, Xlib and zlib
+pkg-config         run              finds adplug, SDL2, the terminfo library and zlib
 libadplug-dev      run              the HSC player and the OPL emulator under the tune
 libbinio-dev       run              the stream library adplug'"'"'s headers include
 libsdl2-dev        run              sound output (and, for --window, the window itself)
