@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import whole_run  # noqa: E402
-from vt_screen import Screen  # noqa: E402
+from whole_run import Screen  # noqa: E402
 
 FADE_FRAMES = 63  # the fade's frames that show a step, from its first step to the title
 

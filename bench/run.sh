@@ -24,13 +24,33 @@ if [ -n "$baseline" ] && [ ! -d "$baseline" ]; then
 fi
 [ -n "$baseline" ] && baseline=$(cd "$baseline" && pwd)
 
+# Whether the build has an optional component (KYX_WINDOW, KYX_WEB), as its CMake cache says;
+# a build from before they were optional has them all.
+built_with() {
+  local value
+  value=$(sed -n "s/^$1:BOOL=//p" "$build/CMakeCache.txt")
+  case ${value^^} in
+    '' | ON | YES | TRUE | Y | 1) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh \
-  window_idle.sh window_signal.sh web.js tune_stream.sh; do
+  window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
+  case $b in
+    window_*) component=KYX_WINDOW ;;
+    web.js | web_stream.js | tune_stream.sh) component=KYX_WEB ;;
+    *) component= ;;
+  esac
+  if [ -n "$component" ] && ! built_with "$component"; then
+    echo "skipping $b: $build has no $component" >&2
+    continue
+  fi
   echo "running $b" >&2
   case $b in
-    web.js)  # the page's figures: ours alone, in headless Chromium and 100 clients
+    web.js | web_stream.js)  # the page's figures: ours alone, in headless Chromium
       BUILD_DIR=$build source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
         NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ;;
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone

@@ -22,7 +22,6 @@
 // WEB_BENCH_SESSION_ONLY=1 stops after the whole session.
 "use strict";
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const { spawnSync } = require("child_process");
 const WebSocket = require("ws");
@@ -31,40 +30,20 @@ process.env.KYXAPP = path.join(path.resolve(process.argv[2] || "build"), "kyxapp
 process.env.BUILD_DIR = path.resolve(process.argv[2] || "build");
 const L = require("../tests/web/lib.js");
 
-const FRAME_MS = 900 * 449 / 28322;  // one retrace frame in ms
-const PAGE_LATENCY_MS = 150;  // how late the page shows and sounds what the session made
+// The page's constants, as the build made them from the program's: one retrace frame, and
+// how late the page shows and sounds what the session made, in ms.
+const PAGE = require(path.join(process.env.BUILD_DIR, "web/page/constants.js"));
+const FRAME_MS = 1000 / PAGE.RETRACE_HZ;
+const PAGE_LATENCY_MS = 1000 * PAGE.LATENCY_S;
 const SESSIONS = Number(process.env.WEB_BENCH_SESSIONS) || 100;  // fewer, to look closer
 
 function row(...cells) {
   console.log(cells.join("\t"));
 }
 
-// A relay that counts what the server sends on each connection.
-function relay(upstreamPort) {
-  const counts = [];
-  const server = net.createServer((client) => {
-    const upstream = net.connect(upstreamPort, "127.0.0.1");
-    const c = { firstLine: "", down: 0 };
-    counts.push(c);
-    client.on("data", (d) => {
-      if (!c.firstLine) c.firstLine = d.toString("latin1").split("\r\n")[0];
-      upstream.write(d);
-    });
-    upstream.on("data", (d) => {
-      c.down += d.length;
-      client.write(d);
-    });
-    client.on("close", () => upstream.destroy());
-    upstream.on("close", () => client.destroy());
-    client.on("error", () => {});
-    upstream.on("error", () => {});
-  });
-  return new Promise((r) => server.listen(0, "127.0.0.1", () => r({ server, counts, port: server.address().port })));
-}
-
 async function pageBytes(server) {
   let total = 0;
-  for (const asset of ["/", "/kyx.js", "/keys.js", "/vga.wasm"]) {
+  for (const asset of ["/", "/kyx.js", "/keys.js", "/constants.js", "/vga.wasm"]) {
     const r = await fetch(server.url.replace(/\/$/, "") + asset);
     total += (await r.arrayBuffer()).byteLength;
   }
@@ -72,7 +51,7 @@ async function pageBytes(server) {
 }
 
 async function wholeSession(server) {
-  const counter = await relay(server.port);
+  const counter = await L.relay(server.port);
   const browser = await L.launchBrowser();
   try {
     const tab = await L.openPage(browser, `http://127.0.0.1:${counter.port}/`);

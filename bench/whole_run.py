@@ -2,8 +2,9 @@
 """One whole run of the real program for the benchmarks: in tmux at 80 x 25 under script(1),
 which logs every byte the program writes and every key it is sent, with its time. The run
 opens the ANSI artist form, leaves its fields empty, waits for the instructions' prompt and
-presses a key. The log is replayed on a small terminal screen (vt_screen.py), so every mark
-is found on the screen, whatever escapes drew it:
+presses a key. The log is replayed on the tests' model of the terminal
+(tests/e2e/terminal_screen.py), so every mark is found on the screen, whatever escapes drew
+it:
 
   atz           "ATZ" shows
   menu          the menu's last line shows
@@ -18,12 +19,13 @@ run() returns the marks' times in seconds and the bytes written between them."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
-from vt_screen import Screen
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from terminal_screen import Screen  # noqa: E402
 
 # The terminal each colour mode is found on.
 TERMINALS = {
@@ -83,21 +85,19 @@ def marks_of(events):
         last_looks = looks
         if changed:
             marks["end"] = t
-        if "atz" not in marks and "ATZ" in screen.text(1):
+        if "atz" not in marks and "ATZ" in screen.row(1):
             marks["atz"] = t
-        if "menu" not in marks and any("EyE am done!" in screen.text(r) for r in range(1, 26)):
+        if "menu" not in marks and screen.shows("EyE am done!"):
             marks["menu"] = t
         if "form" not in marks and menu_enter is not None and t > menu_enter:
             marks["form"] = t
         if "instructions" not in marks and t > form_done:
             marks["instructions"] = t
-        if "instructions" in marks and "prompt" not in marks and any(
-                "Press A Key" in screen.text(r) for r in range(1, 26)):
+        if "instructions" in marks and "prompt" not in marks and screen.shows("Press A Key"):
             marks["prompt"] = t
         if "fade" not in marks and t > key and changed:
             marks["fade"] = t
-        if "fade" in marks and "title" not in marks and screen.text(1).rstrip() == "K" and all(
-                not screen.text(r).strip() for r in range(2, 26)):
+        if "fade" in marks and "title" not in marks and screen.text().rstrip() == "K":
             marks["title"] = t
     missing = {"atz", "menu", "form", "instructions", "prompt", "fade", "title", "end"} - set(marks)
     if missing:

@@ -96,12 +96,12 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
   const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 5;
-  std::string why;
-  std::unique_ptr<WindowBackend> window = WindowBackend::open({scale, false, -1}, why);
-  if (!window) {
-    std::fprintf(stderr, "window_fade: no window: %s\n", why.c_str());
+  Result<std::unique_ptr<WindowBackend>> opened = WindowBackend::open({scale, false, -1});
+  if (!opened.ok()) {
+    std::fprintf(stderr, "window_fade: no window: %s\n", opened.why().c_str());
     return 1;
   }
+  const std::unique_ptr<WindowBackend> window = std::move(opened).value();
   TimedWindow timed(*window);
   console::attach(timed);
   _setcursortype(0);

@@ -1,33 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's glue: the session's socket, the canvas and the keyboard. What the screen shows
 // is worked out by vga.wasm (the session's own frame reader and the window's picture code);
-// which BIOS code a key gives comes from keys.js, made from the window's key table. The tune
-// plays on the page's own FM chip (page_tune.js); its clock is the page's one clock, by which
-// every frame is shown at its session time, a fixed latency late, in step with the sound.
-"use strict";
+// which BIOS code a key gives comes from keys.js, made from the window's key table, and the
+// protocol's numbers, the picture's size, the retrace rate and the latency come from
+// constants.js, made from the program's own. The tune plays on the page's own FM chip
+// (page_tune.js); its clock is the page's one clock, by which every frame is shown at its
+// session time, a fixed latency late, in step with the sound.
+import { KYX_KEYS } from "./keys.js";
+import {
+  PROTOCOL_VERSION, MSG_HELLO, MSG_FRAME, MSG_CHIP, PAGE_KEYS, PAGE_TEXT,
+  PICTURE_WIDTH as WIDTH, PICTURE_HEIGHT as HEIGHT, RETRACE_HZ, BLINK_FRAMES, LATENCY_S,
+} from "./constants.js";
 
-const PROTOCOL_VERSION = 2;
-const MSG_HELLO = 0x01, MSG_FRAME = 0x02, MSG_CHIP = 0x10;
-const PAGE_KEYS = 0x01, PAGE_TEXT = 0x02;
-const WIDTH = 720, HEIGHT = 400;
-const RETRACE_HZ = 28322000 / (900 * 449);
-// How late the page shows what the session made: page_tune.js's latencyS, for a page whose
-// tune could not load.
-const LATENCY_S = 0.15;
 // Keys the browser keeps whatever a page does.
 const BROWSER_KEYS = new Set(["KeyW", "KeyT", "KeyN"]);
 
 const canvas = document.getElementById("vga");
 const note = document.getElementById("note");
 const sound = document.getElementById("sound");
+canvas.width = WIDTH;
+canvas.height = HEIGHT;
 const context = canvas.getContext("2d");
 const image = context.createImageData(WIDTH, HEIGHT);
 
-let vga = null;        // the module's exports
-let opened = false;    // the socket opened, so its end is the show's end, not a refusal
-let tune = null;       // page_tune.js, and the chip's module bytes
-let clock = null;      // the page's one clock: with the tune, or silent
-let waiting = [];      // frames that came before their time
+// What the page holds is exported too, for a script that looks in (import("./kyx.js")).
+export let vga = null;    // the module's exports
+let opened = false;       // the socket opened, so its end is the show's end, not a refusal
+let tune = null;          // page_tune.js, and the chip's module bytes
+export let clock = null;  // the page's one clock: with the tune, or silent
+export let waiting = [];  // frames that came before their time
 let paintedPhase = -1;
 
 function say(text) {
@@ -42,7 +43,7 @@ function fit() {
 }
 
 // The session's retrace frame seen now.
-function frameNow() {
+export function frameNow() {
   return clock ? Math.floor(clock.sessionTimeS() * RETRACE_HZ) : 0;
 }
 
@@ -51,9 +52,9 @@ function frameOf(bytes) {
   return (bytes[1] | bytes[2] << 8 | bytes[3] << 16 | bytes[4] << 24) >>> 0;
 }
 
-// Text blinks every 16 frames, the cursor every 8: the picture changes only then.
+// Text and cursor blink at multiples of BLINK_FRAMES: the picture changes only then.
 function phaseOf(frame) {
-  return Math.floor(frame / 8);
+  return Math.floor(frame / BLINK_FRAMES);
 }
 
 function paint(frame) {

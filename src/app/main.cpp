@@ -6,18 +6,18 @@
 #include <memory>
 #include <optional>
 
+#include "app/components.h"
 #include "app/options.h"
 #include "app/run_log.h"
+#include "app/serving.h"
 #include "console/open_console.h"
 #include "console/run_signals.h"
 #include "console/standard_streams.h"
 #include "console/terminal/terminal.h"
-#include "console/web/web.h"
 #include "console/window/window.h"
 #include "door/door.h"
 #include "hsc/audio_output.h"
 #include "hsc/hsc.h"
-#include "serve/serve.h"
 #include "show/answer_directory.h"
 #include "show/answer_file.h"
 #include "show/driver.h"
@@ -46,37 +46,41 @@ int print(const std::string& text) {
 // Enters the answers' directory; false, with the reason told, when it cannot be used.
 bool enter_directory(const Settings& settings) {
   if (settings.directory.empty()) return true;
-  const std::string why = enter_answer_directory(settings.directory);
-  if (why.empty()) return true;
-  usage_error("cannot use '" + settings.directory + "' for the answer file: " + why);
+  const Result<void> entered = enter_answer_directory(settings.directory);
+  if (entered.ok()) return true;
+  usage_error("cannot use '" + settings.directory + "' for the answer file: " + entered.why());
   return false;
 }
 
 // Opens what the run shows itself on, from the command line: a web page's visitor (in the
 // session process the server started for him), a door caller's connection, the window or
 // the terminal. Refusals (a caller the door cannot serve, a directory that cannot be used,
-// no terminal, no display) throw RunEnded; `caller` is filled in for a door.
+// no terminal, no display) throw RunEnded; `caller` is filled in for a door. The window and
+// the web page are called only in a kyxapp built with them; elsewhere the options refuse
+// what would ask for them.
 std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<DropFile>& caller,
-                                      const std::optional<Visitor>& visitor) {
-  if (visitor) {
-    // The server has entered the directory already. The tune plays unheard: the server's
-    // machine has no listener. Visitors answer into one directory, so no file is replaced.
-    hsc::mute_audio_output();
-    set_answer_naming(AnswerNaming::first_free);
-    set_answer_file_mode(0600);
-    std::unique_ptr<OpenConsole> console = open_web_console(visitor->fd, visitor->request);
-    const double idle_minutes = settings.idle_minutes.value_or(serve_idle_minutes);
-    std::optional<std::int64_t> idle_ms;
-    if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
-    console->limit(std::nullopt, idle_ms);
-    return console;
+                                      const WebVisit* visit) {
+  if constexpr (built_components.web) {
+    if (visit) {
+      // The server has entered the directory already. The tune plays unheard: the server's
+      // machine has no listener. Visitors answer into one directory, so no file is replaced.
+      hsc::mute_audio_output();
+      set_answer_naming(AnswerNaming::first_free);
+      set_answer_file_mode(0600);
+      std::unique_ptr<OpenConsole> console = open_visit_console(*visit);
+      const double idle_minutes = settings.idle_minutes.value_or(serve_idle_minutes);
+      std::optional<std::int64_t> idle_ms;
+      if (idle_minutes > 0) idle_ms = static_cast<std::int64_t>(idle_minutes * ms_per_minute);
+      console->limit(std::nullopt, idle_ms);
+      return console;
+    }
   }
   // The drop file is read where the board wrote it, before the answers' directory is
   // entered, and a caller the door cannot serve is refused before anything is shown.
   if (!settings.door.empty()) caller = read_drop_file_or_refuse(settings.door.c_str());
   if (!enter_directory(settings)) throw refused(usage_status);
-  if (const std::string why = log_file_problem(settings.log); !why.empty())
-    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + why));
+  if (const Result<void> log = check_log_file(settings.log); !log.ok())
+    throw refused(usage_error("cannot use '" + settings.log + "' for the log: " + log.why()));
   // A door has no sound of its own to give the caller.
   if (settings.mute || caller) hsc::mute_audio_output();
   std::optional<std::int64_t> run_ms;
@@ -93,7 +97,7 @@ std::unique_ptr<OpenConsole> open_run(const Settings& settings, std::optional<Dr
     run_ms = static_cast<std::int64_t>(caller->minutes_left * ms_per_minute);
     idle_minutes = settings.idle_minutes.value_or(door_idle_minutes);
   } else if (settings.window) {
-    console = open_window_console(settings.window_settings);
+    if constexpr (built_components.window) console = open_window_console(settings.window_settings);
   } else {
     console = open_terminal_console(settings.terminal);
   }
@@ -110,12 +114,12 @@ int main(int argc, char** argv) {
   // the mask: the asynchronous signals reach the run through its one receiver.
   run_signals::block();
   open_standard_streams();
-  const ParsedOptions parsed = parse_options({argv, argv + argc});
-  if (!parsed.error.empty()) return usage_error(parsed.error);
-  const Settings& settings = parsed.settings;
+  const Result<Settings> parsed = parse_options({argv, argv + argc}, built_components);
+  if (!parsed.ok()) return usage_error(parsed.why());
+  const Settings& settings = parsed.value();
   switch (settings.action) {
     case Action::help:
-      return print(usage_text());
+      return print(usage_text(built_components));
     case Action::version:
       return print(version_text());
     case Action::run:
@@ -129,14 +133,15 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // The web server only accepts and starts sessions; each session process comes back here
   // with its visitor and runs the show as every run does.
-  std::optional<Visitor> visitor;
+  Serving served;
   if (settings.serving()) {
     if (!enter_directory(settings)) return usage_status;
-    if (const std::string why = log_file_problem(settings.log); !why.empty())
-      return usage_error("cannot use '" + settings.log + "' for the log: " + why);
-    Served served = serve(settings.serve);
-    if (!served.visitor) return served.status;
-    visitor = std::move(served.visitor);
+    if (const Result<void> log = check_log_file(settings.log); !log.ok())
+      return usage_error("cannot use '" + settings.log + "' for the log: " + log.why());
+    if constexpr (built_components.web) {
+      served = serve_visits(settings.serve);
+      if (!served.visit) return served.status;
+    }
   }
   run_signals::start_receiver();
 
@@ -144,7 +149,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<OpenConsole> console;
   RunEnded end;
   try {
-    console = open_run(settings, caller, visitor);
+    console = open_run(settings, caller, served.visit.get());
     runapplication();
   } catch (const RunEnded& e) {
     end = e;
@@ -162,8 +167,7 @@ int main(int argc, char** argv) {
   }
   if (console) console->give_back(end);  // the terminal, connection or window
   close_run_answer_file();               // every line entered so far is in it
-  if (console && !settings.log.empty())
-    log_run(settings.log, caller, end, visitor ? visitor->address : std::string());
+  if (console && !settings.log.empty()) log_run(settings.log, caller, end, served.address);
   console.reset();
   run_signals::stop_receiver();
   // Where a signal ended the run, the process ends by it, so that a shell or make sees the

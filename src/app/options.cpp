@@ -18,13 +18,40 @@ namespace {
 // is not one of them, or nullptr.
 using Apply = const char* (*)(Settings& s, const char* value);
 
+// The component an option or a line of the help needs: none (the terminal, the door and the
+// command itself have them all), the window or the web page.
+enum class Needs { nothing, window, web };
+
 struct OptionEntry {
   const char* name;   // the long name, after "--"
   char short_name;    // the one-letter name after "-", or 0
   const char* value;  // the value's name in the help; nullptr: the option takes none
   const char* help;   // nullptr: another spelling of the entry above, left out of the help
   Apply apply;
+  Needs needs{Needs::nothing};
 };
+
+bool has(const Components& built, Needs needs) {
+  switch (needs) {
+    case Needs::window:
+      return built.window;
+    case Needs::web:
+      return built.web;
+    case Needs::nothing:
+      break;
+  }
+  return true;
+}
+
+// The components as the help and the refusals name them.
+constexpr std::pair<Needs, const char*> component_names[] = {{Needs::window, "the window"},
+                                                             {Needs::web, "the web page"}};
+
+std::string built_without(Needs needs) {
+  for (const auto& [component, name] : component_names)
+    if (component == needs) return std::string("this kyxapp was built without ") + name;
+  return {};
+}
 
 const char* set_directory(Settings& s, const char* value) {
   if (!*value) return "a directory";
@@ -210,21 +237,24 @@ constexpr OptionEntry options[] = {
      "a door, never locally",
      set_idle},
     {"log", 0, "FILE", "append a line on how the run went to FILE", set_log},
-    {"window", 'w', nullptr, "show the screen in a window, as the VGA showed it", set_window},
+    {"window", 'w', nullptr, "show the screen in a window, as the VGA showed it", set_window,
+     Needs::window},
     {"scale", 0, "N",
      "the window: N times 720 x 400 pixels (1 to 16);\ndefault: the largest that fits the display",
-     set_scale},
-    {"aspect", 0, nullptr, "the window: stretched to 4:3, the shape a CRT gave it", set_aspect},
+     set_scale, Needs::window},
+    {"aspect", 0, nullptr, "the window: stretched to 4:3, the shape a CRT gave it", set_aspect,
+     Needs::window},
     {"serve", 0, "[ADDR:]PORT",
      "serve the show as a web page on PORT;\nADDR defaults to 127.0.0.1 (this machine only)",
-     set_serve},
+     set_serve, Needs::web},
     {"max-sessions", 0, "N", "the web page: at most N visitors at once;\ndefault: 64",
-     set_max_sessions},
+     set_max_sessions, Needs::web},
     {"allow-origin", 0, "ORIGIN",
      "the web page: pages from ORIGIN may start sessions\ntoo (may be given more than once)",
-     add_allowed_origin},
+     add_allowed_origin, Needs::web},
     {"trust-proxy", 0, nullptr,
-     "the web page: take the visitor's address from the\nproxy's X-Forwarded-For", set_trust_proxy},
+     "the web page: take the visitor's address from the\nproxy's X-Forwarded-For", set_trust_proxy,
+     Needs::web},
     {"help", 'h', nullptr, "print this help and exit", ask_help},
     {"version", 0, nullptr, "print the version and exit", ask_version},
 };
@@ -269,31 +299,52 @@ constexpr char usage_head[] =
     "\n"
     "Options:\n";
 
-constexpr char usage_tail[] =
-    "\n"
-    "Keys: Up, Down and Enter on the menu; type each answer, then Enter (Backspace\n"
-    "erases); any key leaves the closing instructions; Ctrl-C ends the run at once.\n"
-    "In the window, F11 toggles full screen, and closing the window ends the run.\n"
-    "With --serve, each visitor's page runs the show in a process of its own; the\n"
-    "server runs until SIGINT or SIGTERM, which hang up on every visitor.\n"
-    "\n"
-    "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
-    "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
-    "signal N (129 when the window is closed before the farewell's last screen).\n"
-    "\n"
-    "Environment:\n"
-    "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs; in any other, so\n"
-    "                          does a terminal that decodes UTF-8; others get cp437\n"
-    "  TERM                    the terminal type, looked up in the terminfo database\n"
-    "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
-    "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n"
-    "  DISPLAY, WAYLAND_DISPLAY   the display the window opens on (X11, Wayland)\n";
+// After the options, each piece where what it needs is built.
+constexpr std::pair<Needs, const char*> usage_tail[] = {
+    {Needs::nothing,
+     "\n"
+     "Keys: Up, Down and Enter on the menu; type each answer, then Enter (Backspace\n"
+     "erases); any key leaves the closing instructions; Ctrl-C ends the run at once.\n"},
+    {Needs::window,
+     "In the window, F11 toggles full screen, and closing the window ends the run.\n"},
+    {Needs::web,
+     "With --serve, each visitor's page runs the show in a process of its own; the\n"
+     "server runs until SIGINT or SIGTERM, which hang up on every visitor.\n"},
+    {Needs::nothing,
+     "\n"
+     "Exit status: 0 when done, 1 when the answers could not be saved or there is no\n"
+     "terminal or display that can show the screen, 2 for bad usage, 128 + N on\n"
+     "signal N (129 when the window is closed before the farewell's last screen).\n"
+     "\n"
+     "Environment:\n"
+     "  LANG, LC_ALL, LC_CTYPE  a UTF-8 locale gets Unicode glyphs; in any other, so\n"
+     "                          does a terminal that decodes UTF-8; others get cp437\n"
+     "  TERM                    the terminal type, looked up in the terminfo database\n"
+     "  COLORTERM               truecolor or 24bit: 24-bit colour, whatever TERM says\n"
+     "  SDL_AUDIODRIVER, AUDIODEV  SDL's audio variables: the sound output, its device\n"},
+    {Needs::window,
+     "  DISPLAY, WAYLAND_DISPLAY   the display the window opens on (X11, Wayland)\n"},
+};
+
+// One line on what this kyxapp was built with: "This kyxapp was built with the window,
+// without the web page."
+std::string built_line(const Components& built) {
+  std::string with, without;
+  for (const auto& [component, name] : component_names) {
+    std::string& list = has(built, component) ? with : without;
+    list += std::string(list.empty() ? "" : has(built, component) ? " and " : " or ") + name;
+  }
+  std::string line = "This kyxapp was built";
+  if (!with.empty()) line += " with " + with;
+  if (!without.empty()) line += (with.empty() ? " without " : ", without ") + without;
+  return line + ".\n";
+}
 
 constexpr std::size_t help_column = 23;
 
 }  // namespace
 
-ParsedOptions parse_options(const std::vector<std::string>& args) {
+Result<Settings> parse_options(const std::vector<std::string>& args, const Components& built) {
   // getopt_long reorders what it is given: it works on a copy.
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
@@ -312,7 +363,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
 
-  ParsedOptions parsed;
+  Settings settings;
   opterr = 0;
   optind = 0;  // a fresh scan, whatever an earlier call left behind
   for (;;) {
@@ -321,49 +372,45 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (code == -1) break;
     if (code == '?' || code == ':') {
       const std::string name = written_name(argv[optind - 1], optopt);
-      if (optopt == 0)
-        parsed.error = unknown_long(name);
-      else if (entry_of(optopt) < 0)
-        parsed.error = "unknown option '" + name + "'";
-      else if (code == ':')
-        parsed.error = "option '" + name + "' needs a value";
-      else
-        parsed.error = "option '" + name + "' takes no value";
-      return parsed;
+      if (optopt == 0) return failure(unknown_long(name));
+      if (entry_of(optopt) < 0) return failure("unknown option '" + name + "'");
+      if (!has(built, options[entry_of(optopt)].needs))
+        return failure(built_without(options[entry_of(optopt)].needs));
+      if (code == ':') return failure("option '" + name + "' needs a value");
+      return failure("option '" + name + "' takes no value");
     }
     const OptionEntry& entry = options[entry_of(code)];
-    if (const char* takes = entry.apply(parsed.settings, optarg ? optarg : "")) {
+    if (!has(built, entry.needs)) return failure(built_without(entry.needs));
+    if (const char* takes = entry.apply(settings, optarg ? optarg : "")) {
       const std::string name = long_index >= 0 ? std::string("--") + options[long_index].name
                                                : std::string("-") + entry.short_name;
-      parsed.error = "option '" + name + "' takes " + takes + ", not '" + optarg + "'";
-      return parsed;
+      return failure("option '" + name + "' takes " + takes + ", not '" + optarg + "'");
     }
     // Help and version end the reading, as they end the program.
-    if (parsed.settings.action != Action::run) return parsed;
+    if (settings.action != Action::run) return settings;
   }
-  if (optind < argc) parsed.error = std::string("unexpected argument '") + argv[optind] + "'";
-  const WindowSettings& w = parsed.settings.window_settings;
-  if (parsed.error.empty() && !parsed.settings.window && (w.scale != 0 || w.aspect))
-    parsed.error = std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
-                   "' is for the window: add --window";
-  const ServeSettings& web = parsed.settings.serve;
+  if (optind < argc) return failure(std::string("unexpected argument '") + argv[optind] + "'");
+  const WindowSettings& w = settings.window_settings;
+  if (!settings.window && (w.scale != 0 || w.aspect))
+    return failure(std::string("option '--") + (w.scale != 0 ? "scale" : "aspect") +
+                   "' is for the window: add --window");
+  const ServeSettings& web = settings.serve;
   const bool web_only =
       web.max_sessions != default_max_sessions || web.trust_proxy || !web.allowed_origins.empty();
-  if (parsed.error.empty() && !parsed.settings.serving() && web_only)
-    parsed.error =
+  if (!settings.serving() && web_only)
+    return failure(
         "options '--max-sessions', '--allow-origin' and '--trust-proxy' are for the "
-        "web page: add --serve";
-  if (parsed.error.empty() && parsed.settings.serving() && !parsed.settings.door.empty())
-    parsed.error = "a web server cannot be a door";
-  if (parsed.error.empty() && parsed.settings.serving() && parsed.settings.window)
-    parsed.error = "a web server shows its screens on the page, not in a window";
-  return parsed;
+        "web page: add --serve");
+  if (settings.serving() && !settings.door.empty()) return failure("a web server cannot be a door");
+  if (settings.serving() && settings.window)
+    return failure("a web server shows its screens on the page, not in a window");
+  return settings;
 }
 
-std::string usage_text() {
+std::string usage_text(const Components& built) {
   std::string text = usage_head;
   for (const OptionEntry& e : options) {
-    if (!e.help) continue;
+    if (!e.help || !has(built, e.needs)) continue;
     std::string names = e.short_name ? std::string("  -") + e.short_name + ", " : "      ";
     names += std::string("--") + e.name;
     if (e.value) names += std::string("=") + e.value;
@@ -375,7 +422,10 @@ std::string usage_text() {
     }
     text += '\n';
   }
-  return text + usage_tail;
+  text += "\n" + built_line(built);
+  for (const auto& [needs, lines] : usage_tail)
+    if (has(built, needs)) text += lines;
+  return text;
 }
 
 // The GNU form: a first line whose last word is the version, for scripts to read, then who

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/components.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
+#include "result/result.h"
 #include "serve/serve_settings.h"
 
 // What a run does besides the show itself.
@@ -28,16 +30,13 @@ struct Settings {
   bool serving() const { return serve.port != 0; }
 };
 
-// The settings, or, when `error` is not empty, the one line that says what is wrong.
-struct ParsedOptions {
-  Settings settings{};
-  std::string error{};
-};
+// Reads the options of `args` (args[0] is the program's name) for a kyxapp built with
+// `built`: the settings, or the one line that says what is wrong; an option of a component
+// it was built without is refused. A pure function: it prints nothing and leaves `args` as
+// it was.
+Result<Settings> parse_options(const std::vector<std::string>& args,
+                               const Components& built = every_component);
 
-// Reads the options of `args` (args[0] is the program's name). A pure function: it prints
-// nothing and leaves `args` as it was.
-ParsedOptions parse_options(const std::vector<std::string>& args);
-
-// What --help and --version print.
-std::string usage_text();
+// What --help and --version print; the help lists the options of `built` alone.
+std::string usage_text(const Components& built = every_component);
 std::string version_text();

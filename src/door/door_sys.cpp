@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // DOOR.SYS, the 52-line drop file: the lines the door reads, as drop_file.h lists them.
-#include <limits>
-
 #include "door/drop_file.h"
 #include "door/drop_file_text.h"
 
@@ -11,34 +9,17 @@ using drop_text::is_word;
 namespace {
 
 constexpr std::size_t door_sys_lines = 52;
-constexpr int most = std::numeric_limits<int>::max();
 
-}  // namespace
-
-DropFileReading read_door_sys(std::string_view text) {
-  DropFileReading r;
+void parse(const drop_text::Lines& line, DropFileReading& r) {
+  if (!drop_text::standard_io_port(line, 1, "COM port, as COM0: or COM1:", r)) return;
   DropFile& f = r.file;
-  const std::vector<std::string_view> lines = drop_text::lines(text, door_sys_lines);
-  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
-  if (lines.size() < door_sys_lines) {
-    r.refusal = drop_text::too_few_lines(lines.size(), door_sys_lines);
-    return r;
-  }
-  // Local or a serial port, the board hands the door the caller on standard input and output.
-  if (!drop_text::com_port(line(1))) {
-    r.refusal = bad_line(1, "COM port, as COM0: or COM1:");
-    return r;
-  }
-  f.comm = CommType::local;
-  r.connection_known = true;
-
   f.baud = drop_text::trimmed(line(2));
   f.real_name = line(10);
   f.security = drop_text::trimmed(line(15));
   f.user_record = drop_text::trimmed(line(26));
   f.handle = drop_text::trimmed(line(36)).empty() ? line(10) : line(36);
-  const auto node = drop_text::number(line(4), 0, most);
-  const auto minutes = drop_text::number(line(19), 0, most);
+  const auto node = drop_text::number(line(4));
+  const auto minutes = drop_text::number(line(19));
   const std::string_view graphics = line(20);
   if (node) f.node = *node;
   if (minutes) f.minutes_left = *minutes;
@@ -55,5 +36,10 @@ DropFileReading read_door_sys(std::string_view text) {
   } else {
     r.refusal = bad_line(20, "graphics GR, NG or 7E");
   }
-  return r;
+}
+
+}  // namespace
+
+DropFileReading read_door_sys(std::string_view text) {
+  return drop_text::read(text, door_sys_lines, parse);
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A drop file known by its name, and its one opening: the file read whole, its text handed to
+// the reader of its format.
 #include "door/drop_file.h"
 
 #include <fcntl.h>
@@ -8,21 +10,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <limits>
-
 #include "door/drop_file_text.h"
 #include "sysop/regular_file.h"
 
-using drop_text::bad_line;
 using drop_text::number;
 
 namespace {
 
-constexpr std::size_t door32_lines = 11;
 // A few short lines fit many times over; reading stops here, so that no file can hold the
 // door up however large it is.
 constexpr std::size_t most_bytes_read = 64 * 1024;
-constexpr int most = std::numeric_limits<int>::max();
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -39,7 +36,7 @@ DropFileKind drop_file_kind(std::string_view path) {
   if (name.size() > head.size() + tail.size() && name.starts_with(head) && name.ends_with(tail)) {
     const std::string_view n =
         std::string_view(name).substr(head.size(), name.size() - head.size() - tail.size());
-    if (const auto node = number(n, 0, most);
+    if (const auto node = number(n);
         node && std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return {DropFormat::dorinfo_def, *node};
   }
@@ -58,71 +55,14 @@ DropFileReading read_drop_file(std::string_view text, DropFileKind kind) {
   return read_door32_sys(text);
 }
 
-DropFileReading read_door32_sys(std::string_view text) {
-  DropFileReading r;
-  DropFile& f = r.file;
-  const std::vector<std::string_view> lines = drop_text::lines(text, door32_lines);
-  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
-  if (lines.size() < door32_lines) {
-    r.refusal = drop_text::too_few_lines(lines.size(), door32_lines);
-    return r;
-  }
-
-  const auto comm = number(line(1), 0, 2);
-  if (!comm) {
-    r.refusal = bad_line(1, "comm type 0, 1 or 2");
-    return r;
-  }
-  f.comm = static_cast<CommType>(*comm);
-  if (f.comm == CommType::serial) {
-    r.refusal =
-        "a serial line (comm type 1) is not supported: the door runs over telnet (2) "
-        "or on standard input and output (0)";
-    return r;
-  }
-  if (f.comm == CommType::telnet) {
-    const auto socket = number(line(2), 0, most);
-    if (!socket) {
-      r.refusal = bad_line(2, "socket handle");
-      return r;
-    }
-    f.socket = *socket;
-  }
-  r.connection_known = true;
-
-  f.baud = line(3);
-  f.board = line(4);
-  f.user_record = line(5);
-  f.real_name = line(6);
-  f.handle = line(7);
-  f.security = line(8);
-  const auto minutes = number(line(9), 0, most);
-  const auto emulation = number(line(10), 0, 4);
-  const auto node = number(line(11), 0, most);
-  if (minutes) f.minutes_left = *minutes;
-  if (emulation) f.emulation = static_cast<Emulation>(*emulation);
-  if (node) f.node = *node;
-  if (!minutes) {
-    r.refusal = bad_line(9, "minutes left");
-  } else if (!emulation) {
-    r.refusal = bad_line(10, "emulation 0 to 4");
-  } else if (!node) {
-    r.refusal = bad_line(11, "node number");
-  } else if (f.emulation == Emulation::ascii) {
-    r.refusal = "the caller's terminal is ASCII (emulation 0): the door needs ANSI";
-    r.only_ascii = true;
-  }
-  return r;
-}
-
 DropFileReading load_drop_file(const char* path) {
   DropFileReading r;
-  std::string why;
-  const int fd = open_regular_file(path, O_RDONLY, 0, why);
-  if (fd < 0) {
-    r.refusal = "cannot be read: " + why;
+  const Result<int> opened = open_regular_file(path, O_RDONLY, 0);
+  if (!opened.ok()) {
+    r.refusal = "cannot be read: " + opened.why();
     return r;
   }
+  const int fd = opened.value();
   std::string text;
   int error = 0;
   while (text.size() < most_bytes_read) {

@@ -4,9 +4,29 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
+#include <utility>
 
 namespace drop_text {
+
+DropFileReading read(std::string_view text, std::size_t count, Parse parse) {
+  DropFileReading r;
+  std::vector<std::string_view> first = lines(text, count);
+  if (first.size() < count)
+    r.refusal = too_few_lines(first.size(), count);
+  else
+    parse(Lines(std::move(first)), r);
+  return r;
+}
+
+bool standard_io_port(const Lines& line, int n, const char* what, DropFileReading& r) {
+  if (!com_port(line(n))) {
+    r.refusal = bad_line(n, what);
+    return false;
+  }
+  r.file.comm = CommType::local;
+  r.connection_known = true;
+  return true;
+}
 
 std::vector<std::string_view> lines(std::string_view text, std::size_t most) {
   std::vector<std::string_view> out;
@@ -27,12 +47,12 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-std::optional<int> number(std::string_view s, int low, int high) {
+std::optional<int> number(std::string_view s, int most) {
   s = trimmed(s);
   int value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-  if (value < low || value > high) return std::nullopt;
+  if (value < 0 || value > most) return std::nullopt;
   return value;
 }
 
@@ -52,7 +72,7 @@ std::optional<int> com_port(std::string_view s) {
   if (s.back() == ':') s.remove_suffix(1);
   if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  return number(s, 0, std::numeric_limits<int>::max());
+  return number(s);
 }
 
 std::string bad_line(int line, const char* what) {

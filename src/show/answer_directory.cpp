@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-std::string enter_answer_directory(const std::string& directory) {
+Result<void> enter_answer_directory(const std::string& directory) {
   struct stat st {};
-  if (stat(directory.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-  if (chdir(directory.c_str()) != 0) return std::strerror(errno);
+  if (stat(directory.c_str(), &st) != 0) return failure(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return failure(std::strerror(ENOTDIR));
+  if (chdir(directory.c_str()) != 0) return failure(std::strerror(errno));
   return {};
 }

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "result/result.h"
+
 // Makes `directory` the run's working directory, so that the answer file is created there.
 // Answers why it cannot be used (it does not exist, is not a directory, cannot be entered),
-// in the system's words, or empty. One that can be entered but not written to is taken: the form
+// in the system's words. One that can be entered but not written to is taken: the form
 // then tells the applicant that his answers could not be saved, as for any file that cannot be
 // written.
-std::string enter_answer_directory(const std::string& directory);
+Result<void> enter_answer_directory(const std::string& directory);

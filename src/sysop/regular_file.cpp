@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,28 +23,31 @@ std::string kind_reason(mode_t mode) {
 
 }  // namespace
 
-int open_regular_file(const char* path, int flags, mode_t mode, std::string& why) {
+Result<int> open_regular_file(const char* path, int flags, mode_t mode) {
   // O_NONBLOCK: a FIFO opens at once (for writing, it fails at once with nobody reading).
   const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   struct stat st {};
   if (fd < 0) {
     // ENXIO: a FIFO with nobody reading it, or a socket's name, which open cannot take.
     const int error = errno;
-    why = error == ENXIO && stat(path, &st) == 0 ? kind_reason(st.st_mode) : std::strerror(error);
-    return -1;
+    return failure(error == ENXIO && stat(path, &st) == 0 ? kind_reason(st.st_mode)
+                                                          : std::strerror(error));
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = kind_reason(st.st_mode);
     ::close(fd);
-    return -1;
+    return failure(kind_reason(st.st_mode));
   }
   const int fl = fcntl(fd, F_GETFL);
   if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
 }
 
-std::string not_regular_reason(const char* path) {
+Result<void> check_regular_file(const char* path) {
   struct stat st {};
-  if (stat(path, &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
-  return S_ISREG(st.st_mode) ? std::string() : kind_reason(st.st_mode);
+  if (stat(path, &st) != 0) {
+    if (errno == ENOENT) return {};
+    return failure(std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return failure(kind_reason(st.st_mode));
+  return {};
 }

@@ -6,13 +6,13 @@
 
 #include <sys/types.h>
 
-#include <string>
+#include "result/result.h"
 
 // Opens `path` with `flags` (and `mode`, should it be created) without waiting on it, and
 // keeps it only if it is a regular file; the descriptor blocks as usual from then on.
-// Answers the descriptor, or -1 with `why` saying in words why not.
-int open_regular_file(const char* path, int flags, mode_t mode, std::string& why);
+// Answers the descriptor, or why not.
+Result<int> open_regular_file(const char* path, int flags, mode_t mode);
 
-// Why what `path` names cannot be used as a regular file, in words; empty when it is one or
-// there is nothing there yet.
-std::string not_regular_reason(const char* path);
+// Whether what `path` names can be used as a regular file: it is one, or there is nothing
+// there yet. Else why not.
+Result<void> check_regular_file(const char* path);

@@ -70,9 +70,9 @@ std::string sysop_log_line(const RunRecord& r) {
 }
 
 bool append_sysop_log(const char* path, const std::string& line, mode_t mode) {
-  std::string why;
-  const int fd = open_regular_file(path, O_WRONLY | O_CREAT | O_APPEND, mode, why);
-  if (fd < 0) return false;
+  const Result<int> opened = open_regular_file(path, O_WRONLY | O_CREAT | O_APPEND, mode);
+  if (!opened.ok()) return false;
+  const int fd = opened.value();
   ssize_t n;
   do n = ::write(fd, line.data(), line.size());
   while (n < 0 && errno == EINTR);
@@ -80,6 +80,7 @@ bool append_sysop_log(const char* path, const std::string& line, mode_t mode) {
   return ::close(fd) == 0 && whole;
 }
 
-std::string log_file_problem(const std::string& log_path) {
-  return log_path.empty() ? std::string() : not_regular_reason(log_path.c_str());
+Result<void> check_log_file(const std::string& log_path) {
+  if (log_path.empty()) return {};
+  return check_regular_file(log_path.c_str());
 }

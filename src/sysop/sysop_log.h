@@ -15,6 +15,7 @@
 #include <string>
 
 #include "console/run_end.h"
+#include "result/result.h"
 
 struct RunRecord {
   std::time_t ended{0};
@@ -37,6 +38,6 @@ std::string sysop_log_line(const RunRecord& r);
 // regular file is written: nothing else (a FIFO nobody reads, a device) may hold the end of
 // a run up. False when it could not be written.
 bool append_sysop_log(const char* path, const std::string& line, mode_t mode = 0666);
-// Why the sysop's log at `log_path` cannot be written, in words; empty when it can (or none
-// is asked for). Only a regular file, or none yet, will do.
-std::string log_file_problem(const std::string& log_path);
+// Whether the sysop's log at `log_path` can be written (or none is asked for), else why not.
+// Only a regular file, or none yet, will do.
+Result<void> check_log_file(const std::string& log_path);

@@ -22,7 +22,8 @@ trim() {
   printf '%s' "${s%"${s##*[! ]}"}"
 }
 
-# args | exit status | first line of stdout | stderr ("" for none)
+# args | exit status | first line of stdout | stderr ("" for none); the window's and the web
+# page's options are components_test.sh's
 while IFS='|' read -r args status out err; do
   args=$(trim "$args") status=$(trim "$status") out=$(trim "$out") err=$(trim "$err")
   set +e
@@ -46,9 +47,6 @@ coder                | 2 |                            | kyxapp: unexpected argum
 -C                   | 2 |                            | kyxapp: option '-C' needs a value (see 'kyxapp --help')
 -C nowhere           | 2 |                            | kyxapp: cannot use 'nowhere' for the answer file: No such file or directory (see 'kyxapp --help')
 --directory=plain-file | 2 |                          | kyxapp: cannot use 'plain-file' for the answer file: Not a directory (see 'kyxapp --help')
---window --version   | 0 | kyxapp 1.2                 |
---scale=2            | 2 |                            | kyxapp: option '--scale' is for the window: add --window (see 'kyxapp --help')
--w --scale=99        | 2 |                            | kyxapp: option '--scale' takes a whole number from 1 to 16, not '99' (see 'kyxapp --help')
 -C answers           | 1 |                            | kyxapp: standard input and output must be a terminal
 -q --colours=256 --charset=cp437 | 1 |                | kyxapp: standard input and output must be a terminal
 CASES

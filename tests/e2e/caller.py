@@ -14,74 +14,15 @@ but reading goes on), hangup (close at once), drain (read until the door hangs u
 grows as the bytes arrive, and OUTFILE.screen holds the last screen. Ends with status 1 when
 a wait runs out (90 s).
 """
-import re
+import os
 import socket
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_screen import IMMEDIATE, Screen  # noqa: E402
+
 IAC = 0xFF
-CSI = re.compile(rb"\x1b\[([0-9;?<=>]*)([ -/]*)([@-~])")
-
-
-class Screen:
-    """Just enough of an ANSI terminal to read the text the door shows: cursor positions,
-    erases and forward moves; colours are passed over. Bytes show as latin-1."""
-
-    def __init__(self):
-        self.rows = [[" "] * 80 for _ in range(25)]
-        self.x = self.y = 0
-        self.pending = b""
-        self.telnet = b""
-
-    def feed(self, data):
-        data = self.pending + data
-        self.pending = b""
-        i = 0
-        while i < len(data):
-            b = data[i]
-            if b == 0x1B:
-                m = CSI.match(data, i)
-                if not m:
-                    if len(data) - i < 16:
-                        self.pending = data[i:]
-                        return
-                    i += 1
-                    continue
-                self.control(m.group(1), m.group(2), m.group(3))
-                i = m.end()
-                continue
-            if b == 0x0D:
-                self.x = 0
-            elif b == 0x0A:
-                self.y = min(self.y + 1, 24)
-            elif b >= 0x20:
-                if self.x >= 80:
-                    self.x = 0
-                    self.y = min(self.y + 1, 24)
-                self.rows[self.y][self.x] = bytes([b]).decode("latin-1")
-                self.x += 1
-            i += 1
-
-    def control(self, params, inter, final):
-        if inter:
-            return
-        nums = [int(p) if p.isdigit() else 0 for p in params.split(b";")] if params else []
-        if final in (b"H", b"f"):
-            self.y = max(1, min(25, nums[0] if nums and nums[0] else 1)) - 1
-            self.x = max(1, min(80, nums[1] if len(nums) > 1 and nums[1] else 1)) - 1
-        elif final == b"C":
-            self.x = min(79, self.x + (nums[0] if nums and nums[0] else 1))
-        elif final == b"J" and nums and nums[0] == 2:
-            self.rows = [[" "] * 80 for _ in range(25)]
-        elif final == b"K":
-            for x in range(self.x, 80):
-                self.rows[self.y][x] = " "
-
-    def text(self):
-        return "\n".join("".join(r) for r in self.rows)
-
-    def shows(self, text):
-        return any(text in "".join(r) for r in self.rows)
 
 
 def unescape(s):
@@ -109,20 +50,33 @@ def untelnet(data, state):
     return bytes(out)
 
 
+def board_terminal():
+    """The caller's terminal, as a board's callers have it: a glyph a byte (code page 437),
+    wrapping the moment a row's last column is written."""
+    return Screen(utf8=False, wrap=IMMEDIATE)
+
+
 def main():
     port, out = int(sys.argv[1]), sys.argv[2]
     conn = socket.create_connection(("127.0.0.1", port))
     conn.settimeout(0.1)
-    screen = Screen()
+    screen = board_terminal()
     telnet_state = ["data"]
     sink = open(out, "wb")
+    received = bytearray()
     status = 0
 
-    def pump(seconds, until=None):
+    def take(b):
+        sink.write(b)
+        sink.flush()
+        data = untelnet(b, telnet_state)
+        received.extend(data)
+        screen.feed(data)
+
+    def pump(seconds, done=lambda: False):
+        """Reads for `seconds`, until the door hangs up or until `done()`; answers done()."""
         end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if until is not None and screen.shows(until):
-                return True
+        while time.monotonic() < end and not done():
             try:
                 b = conn.recv(65536)
             except socket.timeout:
@@ -131,30 +85,8 @@ def main():
                 break
             if not b:
                 break
-            sink.write(b)
-            sink.flush()
-            data = untelnet(b, telnet_state)
-            received.extend(data)
-            screen.feed(data)
-        return until is None or screen.shows(until)
-
-    received = bytearray()
-
-    def pump_bytes(seconds, wanted):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end and wanted not in received:
-            try:
-                b = conn.recv(65536)
-            except socket.timeout:
-                continue
-            if not b:
-                break
-            sink.write(b)
-            sink.flush()
-            data = untelnet(b, telnet_state)
-            received.extend(data)
-            screen.feed(data)
-        return wanted in received
+            take(b)
+        return done()
 
     def flood(megabytes, seconds):
         chunk = b"a" * 65536
@@ -171,8 +103,7 @@ def main():
             try:
                 b = conn.recv(65536)
                 if b:
-                    sink.write(b)
-                    screen.feed(untelnet(b, telnet_state))
+                    take(b)
             except BlockingIOError:
                 pass
         conn.settimeout(0.1)
@@ -185,12 +116,13 @@ def main():
             if verb == "send":
                 conn.sendall(unescape(arg))
             elif verb == "wait":
-                if not pump(90, arg):
+                if not pump(90, lambda: screen.shows(arg)):
                     print("caller: waited 90s for %r" % arg, file=sys.stderr)
                     status = 1
                     break
             elif verb == "expect":
-                if not pump_bytes(90, unescape(arg)):
+                wanted = unescape(arg)
+                if not pump(90, lambda: wanted in received):
                     print("caller: waited 90s for bytes %r" % arg, file=sys.stderr)
                     status = 1
                     break

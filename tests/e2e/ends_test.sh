@@ -97,6 +97,10 @@ PY
 expect_eq "$(cut -f 6 "$WORK/order.log")" done "the log line"
 
 # ---- The window -----------------------------------------------------------------------------
+if ! built_with KYX_WINDOW; then
+  echo "PASS (the window is not built: its ends are not looked at)"
+  exit 0
+fi
 start_display
 printf '#!/bin/sh\nexec python3 %q %q %q "$@"\n' "$E2E/ended.py" "$WORK/how" "$KYXAPP" > "$WORK/kyx-ended"
 chmod +x "$WORK/kyx-ended"

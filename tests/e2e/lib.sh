@@ -6,6 +6,10 @@ export LC_ALL=C.UTF-8  # the screen is read back as UTF-8 text, character by cha
 export TERM=${TERM:-xterm-256color}  # tmux wants one, even detached
 
 KYXAPP=${KYXAPP:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/kyxapp}
+
+# built_with KYX_WINDOW|KYX_WEB: whether the program has that component, as ctest tells (a
+# program run by hand is taken to have them all).
+built_with() { [ "${!1:-ON}" = ON ]; }
 WORK=$(mktemp -d /tmp/kyxapp-e2e-XXXXXX)
 SESSION="kyx$$"
 SOCKET="$WORK/tmux.sock"

@@ -28,6 +28,10 @@ wait_exit 10 > /dev/null
 t kill-server
 
 # The window, with SDL's video threads besides.
+if ! built_with KYX_WINDOW; then
+  echo "PASS (the window is not built: its threads are not looked at)"
+  exit 0
+fi
 start_display
 rm -f "$WORK/status"
 (

@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from caller import Screen, untelnet  # noqa: E402
+from caller import board_terminal, untelnet  # noqa: E402
 
 RECEIVE_BUFFER = 4096
 STEP_S = 0.005  # how often he looks at the line
@@ -35,7 +35,7 @@ class Line:
         self.bytes_per_s = baud / 10
         self.started = time.monotonic()
         self.taken = 0
-        self.screen = Screen()
+        self.screen = board_terminal()
         self.telnet = ["data"]
         self.sink = sink
         self.last_byte = self.started
@@ -80,7 +80,7 @@ class Line:
 
 def title_begun(screen):
     # The farewell's first sweep step: the title's first letter alone on a cleared screen.
-    return "".join(screen.rows[0]) == "K" + " " * 79
+    return screen.row(1) == "K" + " " * 79
 
 
 def main():

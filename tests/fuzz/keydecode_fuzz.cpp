@@ -7,17 +7,13 @@
 // the bytes are split into two reads; the rest is what the terminal sent.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "console/terminal/keydecode.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Decodes `bytes` arriving in two reads, as the terminal backend does: need_more waits for
 // the next read, and after the last one the escape timeout makes the input final.

@@ -7,19 +7,11 @@
 // frames. Neither may read past a message, accept a key code of 0, or half-apply a frame.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "console/web/web_frame.h"
 #include "console/web/web_protocol.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A fresh copy of exactly the message, so that ASan sees any read beyond it.

@@ -4,17 +4,13 @@
 // where the caller's bytes are split into two reads; the rest is what he sent.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 
 #include "console/terminal/telnet.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string filtered(std::span<const std::uint8_t> bytes, std::size_t cut, bool commands) {
   telnet::InputFilter filter(commands);

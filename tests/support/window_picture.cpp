@@ -40,12 +40,12 @@ int main() {
   m.generation = 1;
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const std::int64_t at_us = (std::int64_t{shown.frame} * frame_period_ns + 999) / 1000;
-  std::string why;
-  auto window = WindowBackend::open({1, false}, why, [at_us] { return at_us; });
-  if (!window) {
-    std::fprintf(stderr, "window_picture: %s\n", why.c_str());
+  auto opened = WindowBackend::open({1, false}, [at_us] { return at_us; });
+  if (!opened.ok()) {
+    std::fprintf(stderr, "window_picture: %s\n", opened.why().c_str());
     return 1;
   }
+  const std::unique_ptr<WindowBackend> window = std::move(opened).value();
   window->present(m);
   int w = 0, h = 0;
   const std::vector<std::uint32_t> argb = window_pixels(window->sdl_window(), w, h);

@@ -67,9 +67,9 @@ TEST(Options, EachOptionChangesItsSetting) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ParsedOptions parsed = parse_options(args);
-    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(summary(parsed.settings), c.settings) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    ASSERT_TRUE(parsed.ok()) << parsed.why() << testing::PrintToString(c.args);
+    EXPECT_EQ(summary(parsed.value()), c.settings) << testing::PrintToString(c.args);
   }
 }
 
@@ -108,12 +108,16 @@ TEST(Options, TheDoorsOptions) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ParsedOptions parsed = parse_options(args);
-    EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
-    if (!c.error.empty()) continue;
-    EXPECT_EQ(parsed.settings.door, c.door) << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.idle_minutes, c.idle) << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.log, c.log) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    EXPECT_EQ(parsed.why(), c.error) << testing::PrintToString(c.args);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(parsed.ok()) << testing::PrintToString(c.args);
+      continue;
+    }
+    ASSERT_TRUE(parsed.ok()) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().door, c.door) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().idle_minutes, c.idle) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().log, c.log) << testing::PrintToString(c.args);
   }
 }
 
@@ -129,9 +133,9 @@ TEST(Options, PaletteSaysHowTheFadeIsDrawn) {
       {{"kyxapp", "--palette=cells", "--palette=auto"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    const ParsedOptions parsed = parse_options(c.args);
-    EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(parsed.settings.terminal.palette, c.palette) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.why() << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.value().terminal.palette, c.palette) << testing::PrintToString(c.args);
   }
 }
 
@@ -174,18 +178,61 @@ TEST(Options, EachMistakeIsNamed) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"kyxapp"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(parse_options(args).error, c.error) << testing::PrintToString(c.args);
+    const Result<Settings> parsed = parse_options(args);
+    EXPECT_FALSE(parsed.ok()) << testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.why(), c.error) << testing::PrintToString(c.args);
   }
+}
+
+// A kyxapp built without a component refuses each of its options, however it is written,
+// before its value is looked at; the other component's options stay as they are.
+TEST(Options, AComponentLeftOutRefusesItsOptions) {
+  constexpr Components no_window{false, true}, no_web{true, false};
+  const std::string without_window = "this kyxapp was built without the window";
+  const std::string without_web = "this kyxapp was built without the web page";
+  struct Case {
+    Components built;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {no_window, {"--window"}, without_window},
+      {no_window, {"-qw"}, without_window},
+      {no_window, {"--win"}, without_window},
+      {no_window, {"--scale=99"}, without_window},
+      {no_window, {"--scale"}, without_window},
+      {no_window, {"--aspect=yes"}, without_window},
+      {no_window, {"--serve=8080", "--max-sessions=2"}, ""},
+      {no_web, {"--serve=8080"}, without_web},
+      {no_web, {"--serve"}, without_web},
+      {no_web, {"--max-sessions=0"}, without_web},
+      {no_web, {"--allow-origin=https://a.example"}, without_web},
+      {no_web, {"--trust-proxy"}, without_web},
+      {no_web, {"-w", "--scale=2"}, ""},
+      {no_web, {"--bogus", "--serve=8080"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"kyxapp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(parse_options(args, c.built).why(), c.error) << testing::PrintToString(c.args);
+  }
+  // The help lists what was built, and says so.
+  const std::string help = usage_text(no_web);
+  EXPECT_NE(help.find("--window"), std::string::npos);
+  EXPECT_EQ(help.find("--serve"), std::string::npos);
+  EXPECT_NE(help.find("\nThis kyxapp was built with the window, without the web page.\n"),
+            std::string::npos);
 }
 
 TEST(Options, ReadingLeavesTheArgumentsAndLaterReadingsAlone) {
   const std::vector<std::string> args{"kyxapp", "stray", "-q"};
-  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
+  EXPECT_EQ(parse_options(args).why(), "unexpected argument 'stray'");
   EXPECT_EQ(args, (std::vector<std::string>{"kyxapp", "stray", "-q"}));
   // A second reading starts afresh, as if the first had never been.
-  EXPECT_EQ(parse_options(args).error, "unexpected argument 'stray'");
-  EXPECT_EQ(summary(parse_options({"kyxapp", "--mute"}).settings),
-            "run dir= mute=1 charset=- colours=-");
+  EXPECT_EQ(parse_options(args).why(), "unexpected argument 'stray'");
+  const Result<Settings> later = parse_options({"kyxapp", "--mute"});
+  ASSERT_TRUE(later.ok()) << later.why();
+  EXPECT_EQ(summary(later.value()), "run dir= mute=1 charset=- colours=-");
 }
 
 // --help lists every option the command line takes, each on a line no wider than the screen,

@@ -55,12 +55,13 @@ TEST(Terminfo, OnlyATerminalThatCannotAddressTheCursorIsRefused) {
   const TerminfoCaps usable{true, true, 8};
   const TerminfoCaps no_cup{true, false, -1};
   const TerminfoCaps unknown{};
-  EXPECT_EQ(unusable_terminal_reason("xterm", usable), "");
-  EXPECT_EQ(unusable_terminal_reason("glass", no_cup),
-            "TERM=glass cannot show the screen: it has no cursor addressing");
-  EXPECT_NE(unusable_terminal_reason("dumb", unknown), "");  // even without its entry
-  EXPECT_EQ(unusable_terminal_reason("kitty-new", unknown), "");
-  EXPECT_EQ(unusable_terminal_reason(nullptr, unknown), "");
+  EXPECT_TRUE(check_terminal_type("xterm", usable).ok());
+  const Result<void> glass = check_terminal_type("glass", no_cup);
+  EXPECT_FALSE(glass.ok());
+  EXPECT_EQ(glass.why(), "TERM=glass cannot show the screen: it has no cursor addressing");
+  EXPECT_FALSE(check_terminal_type("dumb", unknown).ok());  // even without its entry
+  EXPECT_TRUE(check_terminal_type("kitty-new", unknown).ok());
+  EXPECT_TRUE(check_terminal_type(nullptr, unknown).ok());
 }
 
 }  // namespace

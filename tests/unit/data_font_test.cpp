@@ -91,10 +91,10 @@ void expect_the_vgas_own_glyphs(const std::uint8_t* table) {
 }
 
 void expect_table_through_the_unicode_map(const Bytes& file) {
-  const fontconv::ParsedPsf psf = fontconv::parse_psf(file);
-  ASSERT_EQ(psf.problem, "");
-  EXPECT_EQ(psf.font.glyph_of.count(decoy), 0u);
-  const fontconv::Cp437Font font = fontconv::cp437_font(psf.font);
+  const Result<fontconv::PsfFont> psf = fontconv::parse_psf(file);
+  ASSERT_TRUE(psf.ok()) << psf.why();
+  EXPECT_EQ(psf.value().glyph_of.count(decoy), 0u);
+  const fontconv::Cp437Font font = fontconv::cp437_font(psf.value());
   ASSERT_TRUE(font.problems.empty()) << font.problems.front();
   for (int c = 0; c < 256; ++c) {
     if (c == 0x2D || c == 0x40 || c == 0xF4) continue;  // the VGA's own glyphs, below
@@ -142,19 +142,24 @@ TEST(FontConverter, RefusesFontsItCannotRead) {
       {"PSF2 table not UTF-8", bad_utf8, "PSF2 Unicode table holds bytes that are not UTF-8"},
       {"PSF2 absurd glyph count", huge, "PSF2 header out of range"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fontconv::parse_psf(c.file).problem, c.problem) << c.name;
+  for (const auto& c : cases) {
+    const Result<fontconv::PsfFont> psf = fontconv::parse_psf(c.file);
+    EXPECT_FALSE(psf.ok()) << c.name;
+    EXPECT_EQ(psf.why(), c.problem) << c.name;
+  }
 }
 
 TEST(FontConverter, RefusesAnotherSizeOrAMissingCharacter) {
-  const fontconv::ParsedPsf wide = fontconv::parse_psf(psf2_fixture(9, 16));
-  ASSERT_EQ(wide.problem, "");
-  const fontconv::Cp437Font refused = fontconv::cp437_font(wide.font);
+  const Result<fontconv::PsfFont> wide = fontconv::parse_psf(psf2_fixture(9, 16));
+  ASSERT_TRUE(wide.ok()) << wide.why();
+  const fontconv::Cp437Font refused = fontconv::cp437_font(wide.value());
   ASSERT_EQ(refused.problems.size(), 1u);
   EXPECT_EQ(refused.problems[0], "glyphs are 9 x 16, expected 8 x 16");
 
-  fontconv::ParsedPsf psf = fontconv::parse_psf(psf1_fixture());
-  psf.font.glyph_of.erase(0x2580);  // the upper half block, 0xDF
-  const fontconv::Cp437Font lacking = fontconv::cp437_font(psf.font);
+  Result<fontconv::PsfFont> psf = fontconv::parse_psf(psf1_fixture());
+  ASSERT_TRUE(psf.ok()) << psf.why();
+  psf.value().glyph_of.erase(0x2580);  // the upper half block, 0xDF
+  const fontconv::Cp437Font lacking = fontconv::cp437_font(psf.value());
   ASSERT_EQ(lacking.problems.size(), 1u);
   EXPECT_EQ(lacking.problems[0], "byte 0xDF (U+2580) has no glyph");
 }

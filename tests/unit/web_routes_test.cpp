@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/beast/http/field.hpp>
+#include <regex>
+#include <string>
 
 #include "serve/serve_routes.h"
 #include "serve/visitor_address.h"
@@ -81,6 +83,26 @@ TEST(WebRoutes, ServesThePageWithItsType) {
             "application/wasm");
   // The module starts with WebAssembly's magic number.
   EXPECT_EQ(find_web_asset("/vga.wasm")->bytes.substr(0, 4), std::string_view("\0asm", 4));
+}
+
+// Every script the page and its scripts name (an import, a module, a worklet) is served, as
+// JavaScript: a browser runs no module that comes as anything else.
+TEST(WebRoutes, ServesEveryScriptThePageLoadsAsJavaScript) {
+  const std::regex named(R"re(["'](?:\./)?([A-Za-z_][A-Za-z0-9_]*\.js)["'])re");
+  int scripts = 0;
+  for (const WebAsset& asset : web_assets()) {
+    if (!asset.path.ends_with(".html") && !asset.path.ends_with(".js")) continue;
+    const std::string bytes(asset.bytes);
+    for (std::sregex_iterator m(bytes.begin(), bytes.end(), named), end; m != end; ++m) {
+      const std::string path = "/" + (*m)[1].str();
+      const Answer a = route_request(request(http::verb::get, path.c_str()), RouteState{});
+      EXPECT_EQ(a.status, http::status::ok) << path << ", named in " << asset.path;
+      EXPECT_EQ(a.content_type, "text/javascript; charset=utf-8") << path;
+      ++scripts;
+    }
+  }
+  // The page's own script and what it imports, at least.
+  EXPECT_GE(scripts, 3);
 }
 
 TEST(WebRoutes, VisitorAddress) {

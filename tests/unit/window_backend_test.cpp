@@ -59,9 +59,10 @@ class Window : public ::testing::Test {
   void open_with(WindowSettings settings) {
     console::detach();
     backend_.reset();
-    std::string why;
-    backend_ = WindowBackend::open(settings, why, [this] { return now_us_; });
-    ASSERT_TRUE(backend_) << why;
+    Result<std::unique_ptr<WindowBackend>> opened =
+        WindowBackend::open(settings, [this] { return now_us_; });
+    ASSERT_TRUE(opened.ok()) << opened.why();
+    backend_ = std::move(opened).value();
     console::attach(*backend_);
   }
   std::vector<std::uint32_t> pixels(int& w, int& h) {

@@ -149,19 +149,21 @@ class SessionStream {
 const SYNC_END = Buffer.from([0x00, 0x00, 0xff, 0xff]);
 
 // Opens the page at `url` in a tab of its own and dials in, recording every message the
-// session sends it (tab.received, read from the session's stream) and the bytes of each
-// WebSocket message (tab.wire).
+// session sends it (tab.received, read from the session's stream), the bytes of each
+// WebSocket message (tab.wire) and the messages each one completed (tab.deliveries).
 async function openPage(browser, url) {
   const page = await browser.newPage();
   const cdp = await page.target().createCDPSession();
   await cdp.send("Network.enable");
-  const tab = { page, cdp, received: [], wire: [], closed: false };
+  const tab = { page, cdp, received: [], wire: [], deliveries: [], closed: false };
   const stream = new SessionStream();
   cdp.on("Network.webSocketFrameReceived", (e) => {
     if (e.response.opcode !== 2) return;
     const chunk = Buffer.from(e.response.payloadData, "base64");
     tab.wire.push(chunk.length);
-    tab.received.push(...stream.take(chunk));
+    const messages = stream.take(chunk);
+    tab.deliveries.push(messages);
+    tab.received.push(...messages);
   });
   cdp.on("Network.webSocketClosed", () => (tab.closed = true));
   tab.response = await page.goto(url, { waitUntil: "load" });
@@ -264,6 +266,32 @@ module.exports = {
   SessionStream, closeBrowser, openPage, canvasPixels, screenText, frameParts, waitForText, waitForMenu, keyEvent, readFileOr,
 };
 
+// A relay on loopback to `upstreamPort` that counts what the server sends on each
+// connection: per connection the request's first line, the head of the server's answer (up
+// to its blank line) and its bytes down, as they went on the wire.
+function relay(upstreamPort) {
+  const counts = [];
+  const server = net.createServer((client) => {
+    const upstream = net.connect(upstreamPort, "127.0.0.1");
+    const c = { firstLine: "", answer: "", down: 0 };
+    counts.push(c);
+    client.on("data", (d) => {
+      if (!c.firstLine) c.firstLine = d.toString("latin1").split("\r\n")[0];
+      upstream.write(d);
+    });
+    upstream.on("data", (d) => {
+      if (c.down === 0) c.answer = d.toString("latin1").split("\r\n\r\n")[0];
+      c.down += d.length;
+      client.write(d);
+    });
+    client.on("close", () => upstream.destroy());
+    upstream.on("close", () => client.destroy());
+    client.on("error", () => {});
+    upstream.on("error", () => {});
+  });
+  return new Promise((r) => server.listen(0, "127.0.0.1", () => r({ server, counts, port: server.address().port })));
+}
+
 // The server's session processes now.
 function sessionPids(server) {
   const { spawnSync } = require("child_process");
@@ -330,4 +358,4 @@ async function chooseCoder(tab) {
   await waitForText(tab, "What type of loaders can you do?", 10000);
 }
 
-Object.assign(module.exports, { sessionPids, windowPicture, coderAnswers, coderFile, typeAnswer, chooseCoder });
+Object.assign(module.exports, { relay, sessionPids, windowPicture, coderAnswers, coderFile, typeAnswer, chooseCoder });

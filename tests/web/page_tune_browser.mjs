@@ -23,6 +23,8 @@ before(async () => {
   for (const name of ['page_tune.js', 'tune_worklet.js', 'tune_schedule.js', 'chip_module.js']) {
     files[`/chip/${name}`] = { path: join(chipDir, name) };
   }
+  // The page's constants, which page_tune.js imports beside it, are made by the build.
+  files['/chip/constants.js'] = { path: build.constants };
   files['/chip.wasm'] = { path: build.chipWasm };
   files['/run.bin'] = { bytes: Buffer.from(local.stream) };
   site = await serveFiles(files);

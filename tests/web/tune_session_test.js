@@ -25,11 +25,11 @@ const BUILD_DIR = process.env.BUILD_DIR;
 const RENDER_WAV = path.join(BUILD_DIR, "tools/render_wav/render_wav");
 const CHIP_WASM = path.join(BUILD_DIR, "web/chip/chip.wasm");
 const RATE = 44100;
-const RETRACE_HZ = 28322000 / (900 * 449);
 
-// The page's own state, read where the page keeps it.
+// The page's own state, read where the page keeps it: the exports of its module.
 function pageClock(tab) {
   return tab.page.evaluate(async () => {
+    const { clock, frameNow, vga, waiting } = await import("./kyx.js");
     const stats = await clock.stats();
     return {
       silent: clock.silent, rate: clock.context.sampleRate, stats, muted: clock.muted,

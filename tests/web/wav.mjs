@@ -11,6 +11,7 @@ const buildDir = process.env.BUILD_DIR ?? 'build';
 export const build = {
   renderWav: process.env.RENDER_WAV ?? join(buildDir, 'tools/render_wav/render_wav'),
   chipWasm: process.env.CHIP_WASM ?? join(buildDir, 'web/chip/chip.wasm'),
+  constants: join(buildDir, 'web/page/constants.js'),
 };
 
 // The 16-bit stereo samples of a canonical WAV file (render_wav writes its data at byte 44).

@@ -48,9 +48,9 @@ bool inflate_font(const std::string& source, std::vector<std::uint8_t>& out) {
 tools::Made convert(const std::string& source) {
   std::vector<std::uint8_t> bytes;
   if (!inflate_font(source, bytes)) return {{}, {tools::Problem(0, "a broken gzip stream")}};
-  const fontconv::ParsedPsf psf = fontconv::parse_psf(bytes);
-  if (!psf.problem.empty()) return {{}, {tools::Problem(0, psf.problem)}};
-  const fontconv::Cp437Font font = fontconv::cp437_font(psf.font);
+  const Result<fontconv::PsfFont> psf = fontconv::parse_psf(bytes);
+  if (!psf.ok()) return {{}, {tools::Problem(0, psf.why())}};
+  const fontconv::Cp437Font font = fontconv::cp437_font(psf.value());
   std::vector<tools::Problem> problems;
   for (const std::string& what : font.problems) problems.emplace_back(0, what);
   if (!problems.empty()) return {{}, problems};

@@ -32,10 +32,6 @@ bool starts_with(std::span<const std::uint8_t> b, std::span<const std::uint8_t> 
   return true;
 }
 
-ParsedPsf failure(std::string what) {
-  return ParsedPsf{PsfFont{}, std::move(what)};
-}
-
 void read_glyphs(std::span<const std::uint8_t> b, std::size_t at, std::size_t count,
                  std::size_t bytes_each, PsfFont& font) {
   for (std::size_t g = 0; g < count; ++g) {
@@ -48,7 +44,7 @@ void claim(PsfFont& font, char32_t u, int glyph) {
   font.glyph_of.try_emplace(u, glyph);  // the first glyph to draw a character keeps it
 }
 
-ParsedPsf parse_psf1(std::span<const std::uint8_t> b) {
+Result<PsfFont> parse_psf1(std::span<const std::uint8_t> b) {
   if (b.size() < psf1_header_bytes) return failure("PSF1 header cut short");
   const std::uint8_t mode = b[2];
   PsfFont font{};
@@ -74,7 +70,7 @@ ParsedPsf parse_psf1(std::span<const std::uint8_t> b) {
       if (!in_sequences) claim(font, u, static_cast<int>(g));
     }
   }
-  return ParsedPsf{std::move(font), {}};
+  return font;
 }
 
 // One UTF-8 character at b[at], or nullopt when the bytes there are not one.
@@ -106,7 +102,7 @@ std::optional<char32_t> utf8_at(std::span<const std::uint8_t> b, std::size_t& at
   return u;
 }
 
-ParsedPsf parse_psf2(std::span<const std::uint8_t> b) {
+Result<PsfFont> parse_psf2(std::span<const std::uint8_t> b) {
   if (b.size() < psf2_header_bytes) return failure("PSF2 header cut short");
   const std::uint32_t header_bytes = le32(b, 8);
   const std::uint32_t flags = le32(b, 12);
@@ -148,12 +144,12 @@ ParsedPsf parse_psf2(std::span<const std::uint8_t> b) {
       if (!in_sequences) claim(font, *u, static_cast<int>(g));
     }
   }
-  return ParsedPsf{std::move(font), {}};
+  return font;
 }
 
 }  // namespace
 
-ParsedPsf parse_psf(std::span<const std::uint8_t> bytes) {
+Result<PsfFont> parse_psf(std::span<const std::uint8_t> bytes) {
   if (starts_with(bytes, psf1_magic)) return parse_psf1(bytes);
   if (starts_with(bytes, psf2_magic)) return parse_psf2(bytes);
   return failure("not a PSF font");

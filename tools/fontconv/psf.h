@@ -15,8 +15,9 @@
 #include <cstdint>
 #include <map>
 #include <span>
-#include <string>
 #include <vector>
+
+#include "result/result.h"
 
 namespace fontconv {
 
@@ -29,11 +30,7 @@ struct PsfFont {
   std::map<char32_t, int> glyph_of{};
 };
 
-struct ParsedPsf {
-  PsfFont font{};
-  std::string problem{};  // empty when the font was read
-};
-
-ParsedPsf parse_psf(std::span<const std::uint8_t> bytes);
+// The font, or why it could not be read.
+Result<PsfFont> parse_psf(std::span<const std::uint8_t> bytes);
 
 }  // namespace fontconv

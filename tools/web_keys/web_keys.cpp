@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   std::fprintf(out,
                "// Made at build time from the window's key table: do not edit.\n"
                "// code -> BIOS code in state Shift 1 | Ctrl 2 | Alt 4 | Num Lock 8; 0: none.\n"
-               "\"use strict\";\nconst KYX_KEYS = {\n");
+               "export const KYX_KEYS = {\n");
   for (const Place& p : places) {
     std::fprintf(out, "  %.*s: [", static_cast<int>(p.code.size()), p.code.data());
     for (int state = 0; state < 16; ++state)

@@ -15,13 +15,12 @@
 //   clock.sessionTimeS();                   // the session time seen and heard now
 //   clock.muted = true;                     // the chip runs on, unheard
 
-// How long after the session made them the page plays its writes and shows its frames:
-// the tune's events may wait a tick (55 ms) in the session, and the rest is enough for a
-// message to cross a slow link, within the 150 ms the eye and ear allow.
-export const latencyS = 0.15;
+// latencyS: how long after the session made them the page plays its writes and shows its
+// frames (console/web/page_latency.h says why). chipRateHz: the chip's own rate; where the
+// context runs at it, the page's samples are the program's.
+import { CHIP_RATE_HZ as chipRateHz, LATENCY_S as latencyS } from './constants.js';
 
-// The chip's own rate: where the context runs at it, the page's samples are the program's.
-const chipRateHz = 44100;
+export { latencyS };
 
 // An AudioContext at the chip's rate, or at the browser's own where it refuses that rate;
 // null without Web Audio. Call it inside the visitor's gesture, so that it may sound.

@@ -122,8 +122,8 @@ std::unique_ptr<OpenConsole> open_terminal_console(const TerminalChoice& choice)
   }
   const char* term = std::getenv("TERM");
   const TerminfoCaps caps = terminfo_caps(term);
-  if (const std::string why = unusable_terminal_reason(term, caps); !why.empty()) {
-    std::fprintf(stderr, "kyxapp: %s\n", why.c_str());
+  if (const Result<void> usable = check_terminal_type(term, caps); !usable.ok()) {
+    std::fprintf(stderr, "kyxapp: %s\n", usable.why().c_str());
     throw refused(1);
   }
   std::setlocale(LC_CTYPE, "");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 TerminfoCaps terminfo_caps(const char* term) {
   TerminfoCaps caps;
@@ -25,9 +26,10 @@ TerminfoCaps terminfo_caps(const char* term) {
   return caps;
 }
 
-std::string unusable_terminal_reason(const char* term, const TerminfoCaps& caps) {
+Result<void> check_terminal_type(const char* term, const TerminfoCaps& caps) {
   // "dumb" is refused by name too, for a system without its entry.
   const bool dumb = term && std::strcmp(term, "dumb") == 0;
   if (!dumb && (!caps.known || caps.cursor_addressing)) return {};
-  return std::string("TERM=") + term + " cannot show the screen: it has no cursor addressing";
+  return failure(std::string("TERM=") + term +
+                 " cannot show the screen: it has no cursor addressing");
 }

@@ -4,7 +4,7 @@
 // the screen itself is drawn with our own escape sequences.
 #pragma once
 
-#include <string>
+#include "result/result.h"
 
 struct TerminfoCaps {
   bool known{false};              // the database has an entry for the type
@@ -14,7 +14,7 @@ struct TerminfoCaps {
 
 TerminfoCaps terminfo_caps(const char* term);
 
-// Why a terminal of type `term` cannot show the screen, or empty when it can. A type the
+// Whether a terminal of type `term` can show the screen, else why not. A type the
 // database does not know is given the benefit of the doubt, as terminals today all take the
 // sequences the screen is drawn with.
-std::string unusable_terminal_reason(const char* term, const TerminfoCaps& caps);
+Result<void> check_terminal_type(const char* term, const TerminfoCaps& caps);

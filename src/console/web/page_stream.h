@@ -2,9 +2,10 @@
 // What a session sends its page, as one compressed stream (web/PROTOCOL.md): every message,
 // its length before it, goes into one raw deflate stream that lives as long as the session,
 // and each WebSocket message is that stream's bytes up to a flush. A frame compresses
-// against every frame before it: the same few cells, colours and headers again and again,
-// which a message compressed on its own (WebSocket's permessage-deflate, as Beast does it,
-// starts afresh each time) cannot use.
+// against every frame before it: the same few cells, colours and headers again and again.
+// WebSocket's own permessage-deflate could do the same with context takeover, but Beast's
+// ends every message with a full flush, which forgets all that came before whatever was
+// negotiated: the shortest session then costs about twice the bytes (bench/web_stream.js).
 #pragma once
 
 #include <zlib.h>

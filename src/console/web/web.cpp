@@ -34,8 +34,7 @@ class WebConsole final : public OpenConsole {
 }  // namespace
 
 std::unique_ptr<OpenConsole> open_web_console(int fd, const web::UpgradeRequest& request) {
-  std::string why;
-  std::unique_ptr<web::Link> link = web::Link::accept(fd, request, why);
-  if (!link) throw refused(no_session_status);
-  return std::make_unique<WebConsole>(std::move(link));
+  Result<std::unique_ptr<web::Link>> link = web::Link::accept(fd, request);
+  if (!link.ok()) throw refused(no_session_status);
+  return std::make_unique<WebConsole>(std::move(link).value());
 }

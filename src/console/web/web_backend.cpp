@@ -6,6 +6,7 @@
 #include "console/machine.h"
 #include "console/retrace.h"
 #include "console/run_signals.h"
+#include "console/web/page_latency.h"
 #include "hsc/hscplayer.h"
 #include "hsc/tick_clock.h"
 
@@ -17,8 +18,10 @@ constexpr std::uint16_t close_protocol_error = 1002;
 // Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
 constexpr std::int64_t longest_wait_us = 24LL * 3600 * 1'000'000;
 // How long a tick's events wait, while the show waits, for the next tick's: one tick.
-const auto tune_hold = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+constexpr auto tune_hold = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
     std::chrono::duration<double>(1.0 / hsc::tick_hz));
+// Held events must still reach the page before it plays them.
+static_assert(tune_hold < web::page_latency);
 
 }  // namespace
 
@@ -114,8 +117,8 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   web::Link::Event event;
   // The wait also ends when the tune's tick after next falls due, and goes on once both
   // have run and their events are sent: the next tick's events go with the next frame or
-  // with the tick after, whichever comes first. The page plays them 150 ms after their
-  // time, so holding them one tick (55 ms) leaves the rest to the network, and the session
+  // with the tick after, whichever comes first. The page plays them page_latency after
+  // their time, so holding them one tick (55 ms) leaves the rest to the network, and the session
   // wakes half as often and sends half the messages, each a WebSocket header and a flush.
   // With no tune playing, nothing wakes.
   while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_ + tune_hold) : deadline,

@@ -33,15 +33,14 @@ Link::Link() : ws_(io_) {}
 
 Link::~Link() = default;
 
-std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::string& why) {
+Result<std::unique_ptr<Link>> Link::accept(int fd, const UpgradeRequest& request) {
   std::unique_ptr<Link> link(new Link());
   error_code ec;
   link->ws_.next_layer().assign(boost::asio::ip::tcp::v6(), fd, ec);
   if (ec) link->ws_.next_layer().assign(boost::asio::ip::tcp::v4(), fd, ec);
   if (ec) {
     ::close(fd);
-    why = ec.message();
-    return nullptr;
+    return failure(ec.message());
   }
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -66,10 +65,7 @@ std::unique_ptr<Link> Link::accept(int fd, const UpgradeRequest& request, std::s
   });
   while (!done && !link->io_.stopped()) link->io_.run_one();
   link->io_.restart();
-  if (ec) {
-    why = ec.message();
-    return nullptr;
-  }
+  if (ec) return failure(ec.message());
   link->read_next();
   return link;
 }

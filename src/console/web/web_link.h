@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "result/result.h"
+
 namespace web {
 
 using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
@@ -26,8 +28,8 @@ class Link {
   using Clock = std::chrono::steady_clock;
 
   // Completes the WebSocket handshake on the connected socket `fd` (which the link then
-  // owns) for `request`. Answers nullptr, and why, when the handshake fails.
-  static std::unique_ptr<Link> accept(int fd, const UpgradeRequest& request, std::string& why);
+  // owns) for `request`. Answers why not when the handshake fails.
+  static Result<std::unique_ptr<Link>> accept(int fd, const UpgradeRequest& request);
   ~Link();
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;

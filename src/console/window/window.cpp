@@ -2,8 +2,6 @@
 // The run's window: opened once at the start, closed at the end.
 #include "console/window/window.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/window/window_backend.h"
+#include "console/window/x11_wait.h"
 
 namespace {
 
@@ -25,22 +24,6 @@ int silence_stderr() {
     close(null);
   }
   return saved;
-}
-
-// The X server has gone away, as a terminal can. Xlib would end the process after this
-// handler; the exit handler below returns instead, and the window ends the run as after a
-// hang-up at its next look.
-int display_lost(Display*) {
-  WindowBackend::note_display_lost();
-  return 0;
-}
-void display_lost_exit(Display*, void*) {}
-
-// Xlib's default ends the process on any failed request, with status 1, as if the run had
-// crashed. A failed request is no reason to end the show; a display that has really gone is
-// what the handler above is for.
-int request_failed(Display*, XErrorEvent*) {
-  return 0;
 }
 
 class WindowConsole final : public OpenConsole {
@@ -80,24 +63,20 @@ std::unique_ptr<OpenConsole> open_window_console(const WindowSettings& settings)
   // A beep rings the bell of the terminal the window was started from, if there is one.
   WindowSettings with_bell = settings;
   if (terminal >= 0 && isatty(terminal)) with_bell.bell_fd = terminal;
-  // Before the video system starts: it keeps the handler it finds, passes failures on to it,
-  // and puts it back before it closes its connections.
-  XSetErrorHandler(request_failed);
-  std::string why;
-  std::unique_ptr<WindowBackend> window = WindowBackend::open(with_bell, why);
-  if (!window) {
-    dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n", why.c_str());
+  // Before the video system starts, which keeps the handler it finds.
+  if constexpr (x11_built) x11_ignore_refused_requests();
+  Result<std::unique_ptr<WindowBackend>> opened = WindowBackend::open(with_bell);
+  if (!opened.ok()) {
+    dprintf(terminal, "kyxapp: cannot open a window (%s); --window needs a display\n",
+            opened.why().c_str());
     dup2(terminal, STDERR_FILENO);
     close(terminal);
     throw refused(1);
   }
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
-    XSetIOErrorHandler(display_lost);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window->sdl_window(), &info) && info.subsystem == SDL_SYSWM_X11)
-      XSetIOErrorExitHandler(info.info.x11.display, display_lost_exit, nullptr);
-  }
+  std::unique_ptr<WindowBackend> window = std::move(opened).value();
+  // An X server that goes away ends the run as a hang-up, as a terminal that goes away does.
+  if constexpr (x11_built)
+    x11_report_display_loss(window->sdl_window(), &WindowBackend::note_display_lost);
   console::attach(*window);
   return std::make_unique<WindowConsole>(std::move(window), terminal);
 }

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/window/window_backend.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +12,12 @@
 #include "console/machine.h"
 #include "console/retrace.h"
 #include "console/run_signals.h"
+#include "console/window/x11_wait.h"
 #include "vga_font.h"
 
 namespace {
 
-// Set by Xlib's handler, on the thread whose call found the display gone.
+// Set on the thread whose call found the display gone.
 std::atomic<bool> display_lost{false};
 
 // The 4:3 shape: the 720 x 400 picture shown 720 x 540.
@@ -48,47 +45,34 @@ std::int64_t frame_start_us(std::int64_t frame) {
 }  // namespace
 
 void WindowBackend::note_display_lost() {
-  // Nothing more: the window's own wait is on the connection, which now reads as ready, and
+  // Nothing more: the window's wait on X is on the connection, which now reads as ready, and
   // the next look ends the run.
   display_lost = true;
 }
 
 void WindowBackend::wake(void* self) {
-  auto* b = static_cast<WindowBackend*>(self);
-  if (b->wake_fd_ >= 0) {
-    const std::uint64_t one = 1;
-    (void)!::write(b->wake_fd_, &one, sizeof one);
-    return;
-  }
-  SDL_Event e{};
-  e.type = b->wake_event_;
-  SDL_PushEvent(&e);  // safe from any thread
+  static_cast<WindowBackend*>(self)->wait_->wake();
 }
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const WindowSettings& settings, std::string& why,
-                                                   Clock clock) {
+Result<std::unique_ptr<WindowBackend>> WindowBackend::open(const WindowSettings& settings,
+                                                           Clock clock) {
   std::unique_ptr<WindowBackend> b(new WindowBackend(settings, std::move(clock)));
-  if (!b->create(why)) return nullptr;
+  if (const Result<void> created = b->create(); !created.ok()) return failure(created.why());
   return b;
 }
 
 WindowBackend::WindowBackend(const WindowSettings& settings, Clock clock)
     : settings_(settings), clock_(std::move(clock)) {}
 
-bool WindowBackend::create(std::string& why) {
+Result<void> WindowBackend::create() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failure(SDL_GetError());
   // SDL falls back to drivers that show nothing when there is no display: those only serve
   // when asked for by name (the tests do).
   const std::string driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-    why = "no display found";
-    return false;
-  }
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+    return failure("no display found");
   // Where the video system draws windows itself (X11), a redraw of a few cells sends only
   // those to the display; elsewhere SDL shows the window's pixels through a texture.
   if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -104,32 +88,17 @@ bool WindowBackend::create(std::string& why) {
   picture_h_ = full_height * scale_;
   window_ = SDL_CreateWindow("KyX Application Generator", SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, picture_w_, picture_h_, 0);
-  if (!window_ || !SDL_GetWindowSurface(window_)) {
-    why = SDL_GetError();
-    return false;
-  }
+  if (!window_ || !SDL_GetWindowSurface(window_)) return failure(SDL_GetError());
   SDL_StartTextInput();
   measure_window();
-  // On X the window waits on the display's connection and a wake-up of its own. SDL's wait
-  // would be woken by an event sent to the server over a second connection: one that can be
-  // the first to find the server gone, where Xlib ends the process.
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
-    wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_fd_ >= 0) {
-    x_display_ = wm.info.x11.display;
-  } else {
-    wake_event_ = SDL_RegisterEvents(1);
-    if (wake_event_ == static_cast<std::uint32_t>(-1)) return true;
-  }
+  wait_ = open_window_wait(window_, display_lost);
   run_signals::set_wake(&WindowBackend::wake, this);
-  return true;
+  return {};
 }
 
 WindowBackend::~WindowBackend() {
   run_signals::set_wake(nullptr, nullptr);
-  if (wake_fd_ >= 0) close(wake_fd_);
+  wait_.reset();
   // A display that has gone takes its window with it; a call now would only fail again.
   if (display_lost) return;
   if (window_) SDL_DestroyWindow(window_);
@@ -163,18 +132,8 @@ void WindowBackend::service_signals() {
 
 void WindowBackend::measure_window() {
   SDL_GetWindowSizeInPixels(window_, &window_w_, &window_h_);
-  // SDL answers the size it asked the display for. Full screen asks an X server's window
-  // manager, and where there is none the window stays as it was, while SDL goes on answering
-  // the screen's size, even after it asked for the window back: the server knows better.
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) return;
-  XWindowAttributes a{};
-  if (XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &a) != 0 && a.width > 0 &&
-      a.height > 0) {
-    window_w_ = a.width;
-    window_h_ = a.height;
-  }
+  // SDL answers the size it asked the display for; an X server knows better.
+  if constexpr (x11_built) x11_window_size(window_, window_w_, window_h_);
 }
 
 SDL_Rect WindowBackend::picture_rect() const {
@@ -311,20 +270,7 @@ bool WindowBackend::next_event(const Machine& m, std::int64_t deadline_us, SDL_E
   const std::int64_t wake = std::min(deadline_us, next_blink_us(m));
   // Rounded up, so that a wait never ends just short of its time and spins.
   const std::int64_t ms = std::clamp<std::int64_t>((wake - now + 999) / 1000, 0, INT_MAX);
-  if (!x_display_) return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
-  // SDL's own wait on X, without its wake-up: all that has come is taken first (each poll
-  // reads the connection once there is nothing left to take), what Xlib holds read is looked
-  // at, and only then is the connection waited on.
-  if (SDL_PollEvent(&e) == 1) return true;
-  if (display_lost) return false;
-  XFlush(x_display_);
-  const bool queued = XEventsQueued(x_display_, QueuedAfterReading) > 0;
-  pollfd ready[] = {{ConnectionNumber(x_display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-  if (poll(ready, 2, queued || display_lost ? 0 : static_cast<int>(ms)) > 0 && ready[1].revents) {
-    std::uint64_t wakes;
-    (void)!::read(wake_fd_, &wakes, sizeof wakes);
-  }
-  return !display_lost && SDL_PollEvent(&e) == 1;
+  return wait_->next_event(e, static_cast<int>(ms));
 }
 
 namespace {

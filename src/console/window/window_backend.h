@@ -24,17 +24,17 @@
 #include "console/vga_picture.h"
 #include "console/window/window.h"
 #include "console/window/window_keys.h"
-
-struct _XDisplay;  // Xlib's Display, kept out of this header for its macros
+#include "console/window/window_wait.h"
+#include "result/result.h"
 
 class WindowBackend final : public Backend {
  public:
   // Microseconds since the window opened, unless a clock is given where it is made.
   using Clock = std::function<std::int64_t()>;
 
-  // Opens the window, or answers nullptr and why none could be opened.
-  static std::unique_ptr<WindowBackend> open(const WindowSettings& settings, std::string& why,
-                                             Clock clock = {});
+  // Opens the window, or answers why none could be opened.
+  static Result<std::unique_ptr<WindowBackend>> open(const WindowSettings& settings,
+                                                     Clock clock = {});
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -49,8 +49,8 @@ class WindowBackend final : public Backend {
   // toggles full screen; a signal still ends the run (RunEnded), as at any wait.
   void hold_last_screen(const Machine& m);
 
-  // The X server has gone away: the run ends as after a hang-up at the next look, and
-  // nothing talks to the server any more.
+  // The display has gone away (x11_wait.h tells): the run ends as after a hang-up at the next
+  // look, and nothing talks to the display any more.
   static void note_display_lost();
 
   // The whole number the picture is scaled by, and the window it is shown in.
@@ -59,7 +59,7 @@ class WindowBackend final : public Backend {
 
  private:
   WindowBackend(const WindowSettings& settings, Clock clock);
-  bool create(std::string& why);
+  Result<void> create();
   // The signal receiver's call, on its own thread: ends the window's wait.
   static void wake(void* self);
   // Acts on the signals and ends that came since the last look: throws RunEnded once the
@@ -105,10 +105,7 @@ class WindowBackend final : public Backend {
   vga::BlinkPhase shown_blink_{};
   bool any_blinking_{false};
   bool exposed_{false};
-  // The wake-up: on X, an eventfd the wait polls beside the display's connection; elsewhere
-  // an event of SDL's queue that ends SDL's wait.
-  int wake_fd_{-1};
-  _XDisplay* x_display_{nullptr};
-  std::uint32_t wake_event_{0};
+  // The wait for SDL's events, which the signals' receiver wakes.
+  std::unique_ptr<WindowWait> wait_{};
   std::optional<RunEnded> ended_{};
 };
