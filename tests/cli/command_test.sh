@@ -4,23 +4,14 @@
 # stream, and its exit status. Bad usage is told before the terminal is looked at (status 2,
 # not the 1 of a missing terminal).
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 KYXAPP=${KYXAPP:?the program to test}
 WORK=$(mktemp -d /tmp/kyxapp-cli-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 mkdir answers
 touch plain-file
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-trim() {
-  local s=$1
-  s=${s#"${s%%[! ]*}"}
-  printf '%s' "${s%"${s##*[! ]}"}"
-}
 
 # args | exit status | first line of stdout | stderr ("" for none); the window's and the web
 # page's options are components_test.sh's
@@ -87,5 +78,4 @@ set -e
   fail "a relative --log beside -C: [$(cat door/sysop.log 2> /dev/null)]"
 [ "$(ls -A "$WORK/answers")" = "" ] || fail "answers/ is not empty"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

@@ -6,22 +6,13 @@
 # has and lists the options of those alone; and the program links no library that only a
 # component it lacks would need. KYX_WINDOW and KYX_WEB (ON or OFF) say what was built.
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 KYXAPP=${KYXAPP:?the program to test}
 KYX_WINDOW=${KYX_WINDOW:?ON or OFF, as the program was built}
 KYX_WEB=${KYX_WEB:?ON or OFF, as the program was built}
 WORK=$(mktemp -d /tmp/kyxapp-cli-components-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-trim() {
-  local s=$1
-  s=${s#"${s%%[! ]*}"}
-  printf '%s' "${s%"${s##*[! ]}"}"
-}
 
 # Each option of a component, or a way of writing it: refused where the component was left
 # out, whatever follows it; where it was built, read as any option is (--version ends the
@@ -99,5 +90,4 @@ needed=$(readelf -d "$KYXAPP" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
 [ "$KYX_WINDOW" = ON ] || ! grep -q '^libX11\.' <<< "$needed" || fail "built without the window, it links Xlib"
 [ "$KYX_WEB" = ON ] || ! grep -q '^libz\.' <<< "$needed" || fail "built without the web page, it links zlib"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

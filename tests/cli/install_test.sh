@@ -4,14 +4,11 @@
 # nothing else; the installed program runs from there. The plain install (make install)
 # keeps the build's debugging information, the stripped one (make install-strip) has none.
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 BUILD_DIR=${BUILD_DIR:?the build tree}
 WORK=$(mktemp -d /tmp/kyxapp-install-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 expected="./opt/kyx/bin/kyxapp
 ./opt/kyx/share/doc/kyxapp/README.md
@@ -43,5 +40,4 @@ stripped | --strip | none
 CASES
 [ -n "$built_debug" ] || echo "note: this build has no debugging information to strip"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

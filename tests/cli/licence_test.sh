@@ -4,13 +4,10 @@
 # ours names GPL-2.0-or-later in an SPDX tag on its first line (its second, after #!); the
 # vendored emulator keeps its own notice; and nothing still withholds the licence.
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${SOURCE_DIR:?the source tree}
 cd "$SOURCE_DIR"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 if [ -r /usr/share/common-licenses/GPL-2 ]; then
   cmp -s COPYING /usr/share/common-licenses/GPL-2 || fail "COPYING is not the text of the GPL version 2"
@@ -57,5 +54,4 @@ done
 withheld=$(grep -liE 'all rights reserved|no licen[cs]e' $files 2> /dev/null | grep -v '^tests/cli/licence_test.sh$' || true)
 [ -z "$withheld" ] || fail "these files withhold the licence: $withheld"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

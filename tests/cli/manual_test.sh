@@ -4,13 +4,10 @@
 # of man-pages(7), and it documents every option --help lists, and every variable of --help's
 # environment.
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 KYXAPP=${KYXAPP:?the program to test}
 PAGE=${SOURCE_DIR:?the source tree}/kyxapp.1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 warnings=$(groff -man -ww -z "$PAGE" 2>&1)
 [ -z "$warnings" ] || fail "groff warns: $warnings"
@@ -50,5 +47,4 @@ for variable in ${names//,/}; do
   grep -qE "^\.(B|BR|TP).*\b$variable\b" "$PAGE" || fail "the manual does not name $variable"
 done
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

@@ -10,6 +10,8 @@
 # does); without it the test builds them itself. Without the packaging tools it is skipped
 # (status 77).
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 SOURCE_DIR=${SOURCE_DIR:?the source tree}
 for tool in dpkg-source dpkg-buildpackage dh fakeroot lintian; do
   command -v "$tool" > /dev/null || {
@@ -19,11 +21,6 @@ for tool in dpkg-source dpkg-buildpackage dh fakeroot lintian; do
 done
 WORK=$(mktemp -d /tmp/kyxapp-package-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 packages=${PACKAGES:-}
 if [ -z "$packages" ]; then
@@ -123,5 +120,4 @@ noweb    | --serve=127.0.0.1:8080 | the web page | zlib1g
 nowindow | --window               | the window   | libx11-6
 PROFILES
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish

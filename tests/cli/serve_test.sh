@@ -3,15 +3,12 @@
 # kyxapp --serve as a command: refusals before anything listens (one line on stderr, status
 # 2 for bad usage, 1 for a port that is taken), and its end on SIGINT or SIGTERM (status 0).
 set -euo pipefail
+# shellcheck source=tests/cli/lib.sh
+source "$(dirname "$0")/lib.sh"
 KYXAPP=${KYXAPP:?the program to test}
 WORK=$(mktemp -d /tmp/kyxapp-cli-serve-XXXXXX)
 busy_pid=
 trap '[ -z "$busy_pid" ] || kill "$busy_pid" 2>/dev/null; rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -96,5 +93,4 @@ got=$?
 set -e
 [ "$got" = 0 ] || fail "SIGINT on [::1]: status $got ($(cat "$WORK/err"))"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish
