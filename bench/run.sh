@@ -26,8 +26,8 @@ fi
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh \
-  window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
+for b in menu_idle.sh menu_idle_mute playback_bench.sh live_floor.sh bytes.py timing.py door.sh \
+  door_line.sh window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
   echo "running $b" >&2
   case $b in
     web.js | web_stream.js)  # the page's figures: ours alone, in headless Chromium
