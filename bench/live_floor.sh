@@ -26,10 +26,11 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The share of a core that a program (live_play or the floor, both report it) used, in %.
+# The share of a core that a program used, in %, from the CPU seconds and the wall-clock
+# seconds it reports (live_play and the floor both print "wall_s W cpu_s C cpu_share S").
 share() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null taskset -c "$core" "$1" "$live_s" 2>/dev/null |
-    awk '{ printf "%.4f\n", 100 * $6 }'
+    awk '{ printf "%.4f\n", 100 * $4 / $2 }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 spread() { sort -g "$1" | tr '\n' ' '; }
