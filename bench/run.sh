@@ -37,8 +37,8 @@ built_with() {
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
-for b in menu_idle.sh menu_idle_mute playback_bench.sh bytes.py timing.py door.sh door_line.sh \
-  window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
+for b in menu_idle.sh menu_idle_mute playback_bench.sh live_floor.sh bytes.py timing.py door.sh \
+  door_line.sh window_idle.sh window_signal.sh web.js web_stream.js tune_stream.sh; do
   case $b in
     window_*) component=KYX_WINDOW ;;
     web.js | web_stream.js | tune_stream.sh) component=KYX_WEB ;;

@@ -6,8 +6,8 @@
 
 (empty where there is none): adplay is the peer's figure for the same work, run side by side,
 and floor what the least program doing that work through the same output costs. The table
-adds ours / baseline, ours / adplay and ours / floor, and whether the goal is met. A goal is "< N", "<= N", "<= Kx today", "<= Kx adplay", a bare number (at
-most that), "yes", or any other text (shown, not judged).
+adds ours / baseline, ours / adplay and ours / floor, and whether the goal is met. A goal is "< N", "<= N", "<= Kx today", "<= Kx adplay", "<= Kx floor", a bare
+number (at most that), "yes", or any other text (shown, not judged).
 Usage: table.py [BASELINE_LABEL] < rows"""
 import re
 import sys
@@ -27,11 +27,11 @@ def ratio(a, b):
     return f"{a / b:.3f}"
 
 
-def verdict(goal, ours, base_ratio, adplay_ratio):
+def verdict(goal, ours, base_ratio, adplay_ratio, floor_ratio):
     value = number(ours)
-    m = re.fullmatch(r"(<=?) ([0-9.]+)x (today|adplay)", goal)
+    m = re.fullmatch(r"(<=?) ([0-9.]+)x (today|adplay|floor)", goal)
     if m:
-        r = number(base_ratio if m.group(3) == "today" else adplay_ratio)
+        r = number({"today": base_ratio, "adplay": adplay_ratio, "floor": floor_ratio}[m.group(3)])
         if r is None:
             return ""
         limit = float(m.group(2))
@@ -57,7 +57,7 @@ def main():
         name, ours, base, adplay, goal, floor = cells
         rb, ra, rf = ratio(ours, base), ratio(ours, adplay), ratio(ours, floor)
         rows.append([name, ours, base, adplay, floor, rb, ra, rf, goal,
-                     verdict(goal, ours, rb, ra)])
+                     verdict(goal, ours, rb, ra, rf)])
     widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
     for k, r in enumerate(rows):
         print("  ".join(c.ljust(w) if i == 0 or i >= 8 else c.rjust(w)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated OPL chip: the Nuked OPL3 emulator built from our vendored copy, behind the
 // register interface that libadplug's players write to. Its samples are bit for bit those
-// of libadplug's own Nuked emulator; it costs about half as much while the tune leaves the
-// chip's second register bank alone, as an OPL2 tune does.
+// of libadplug's own Nuked emulator; it costs about a ninth as much while the tune plays the
+// chip as an OPL2 (its second register bank left alone, no rhythm), as the built-in tune does:
+// it then computes its samples a block at a time (third_party/nuked-opl3/README.md).
 #pragma once
 
 #include <adplug/opl.h>

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -146,6 +148,51 @@ TEST(NukedChip, ReleasedVoicesOfEveryWaveformMatchLibadplugsEmulator) {
   const auto tail = std::span(a).last(2 * frames_for_ms(50));
   EXPECT_LE(hsc_test::peak(tail), 16);
   EXPECT_TRUE(std::any_of(tail.begin(), tail.end(), [](std::int16_t s) { return s != 0; }));
+}
+
+// A random OPL2 program: bursts of writes to every register an OPL2 tune can touch (each
+// slot's, each channel's, rhythm and depth, note select), between stretches of silence
+// from the register side, long and short, rendered in odd request sizes. Rhythm is on now
+// and then. Our chip computes most stretches a block at a time, libadplug's every sample on
+// its own.
+std::vector<std::int16_t> random_opl2_program(Copl& chip, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  constexpr int slot_registers[] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+  constexpr int slot_offsets[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21};
+  chip.init();
+  std::vector<std::int16_t> audio;
+  std::vector<std::int16_t> part;
+  for (int burst = 0; burst < 400; ++burst) {
+    for (int writes = pick(24); writes > 0; --writes) {
+      const int kind = pick(10);
+      if (kind < 4) {
+        chip.write(slot_registers[pick(5)] + slot_offsets[pick(18)], pick(256));
+      } else if (kind < 8) {
+        chip.write(std::array{0xA0, 0xB0, 0xC0, 0xB0}[kind - 4] + pick(9), pick(256));
+      } else if (kind == 8) {
+        chip.write(0xBD, pick(256) & (pick(6) == 0 ? 0xFF : 0xDF));
+      } else {
+        chip.write(pick(2) == 0 ? 0x08 : 0x01, pick(256));
+      }
+    }
+    const int frames = pick(4) == 0 ? 1 + pick(8) : 50 + pick(3000);
+    part.assign(static_cast<std::size_t>(frames) * 2, 0);
+    chip.update(part.data(), frames);
+    audio.insert(audio.end(), part.begin(), part.end());
+  }
+  return audio;
+}
+
+TEST(NukedChip, RandomOpl2ProgramsMatchLibadplugsEmulator) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    hsc::NukedChip ours(rate_hz);
+    CNemuopl theirs(rate_hz);
+    const std::vector<std::int16_t> a = random_opl2_program(ours, seed);
+    ASSERT_GT(hsc_test::peak(a), 1000) << "seed " << seed;
+    EXPECT_EQ(first_difference(a, random_opl2_program(theirs, seed)), "identical")
+        << "seed " << seed;
+  }
 }
 
 }  // namespace
