@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The card's event stream, played back on the page's chip (its native build): what the
-// stream carries must give the program's own samples, bit for bit.
+// stream carries must give the program's own samples, bit for bit; a cut drops what was
+// told after its sample.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,7 +122,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, ChipStreamReplay,
                              SessionRun{"TestModuleNeverFaded", false, frames_for_ms(99'000),
                                         frames_for_ms(99'000), frames_for_ms(8'000)}),
                          [](const auto& info) { return info.param.name; });
-
 // The server plays the tune unheard: its stream must not depend on whether it synthesises.
 TEST(ChipStream, AnUnheardRunSendsWhatAHeardOneDoes) {
   constexpr std::uint64_t ticks = 200;
@@ -211,6 +211,55 @@ TEST(ChipStreamPlayer, WaitsForARecordUntilAllOfItHasCome) {
   EXPECT_EQ(page.player->broken, 0);
 }
 
+TEST(ChipStream, ACutCountsBackFromTheLastRecordOnlyWhenItVoidsOne) {
+  hsc::ChipStreamEncoder encoder;
+  encoder.chip_write(100, 0x20, 1);
+  encoder.replace_after(100);
+  encoder.replace_after(250);
+  EXPECT_EQ(encoder.take(), (Bytes{0x90, 0x03, 1, 0x20, 1})) << "100 << 2: one write, no cut";
+  encoder.chip_write(300, 0x20, 2);
+  encoder.replace_after(120);  // 180 samples back from 300: (180 << 2) = 0x2D0
+  encoder.chip_write(130, 0x20, 3);
+  EXPECT_EQ(encoder.take(), (Bytes{0xA0, 0x06, 1, 0x20, 2, 0xD0, 0x05, 0, 0x28, 1, 0x20, 3}));
+}
+
+TEST(ChipStreamPlayer, ACutDropsWhatWasToldAfterItsSampleAndTheRecordsAfterItCountFromThere) {
+  PlayerBox page;
+  // Loudness 10 at 100, 20 at 300, 30 at 500; then a cut to 250 (250 back from 500) and
+  // loudness 40 at 300 (50 on from the cut).
+  const Bytes told = {0x93, 0x03, 10, 0xA3, 0x06, 20, 0xA3, 0x06, 30};
+  const Bytes cut = {0xE8, 0x07, 0, 0xCB, 0x01, 40};
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), told.data(), told.size()), 1);
+  page.render(150);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 10);
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), cut.data(), cut.size()), 1);
+  // A record acts once the samples before it are rendered.
+  page.render(149);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 10);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40);
+  page.render(400);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40) << "the loudness told for 500 was cut";
+  EXPECT_EQ(page.player->records_applied, 2u);
+  EXPECT_EQ(page.player->late_records, 0u);
+}
+
+TEST(ChipStreamPlayer, ACutThatComesLateStillMovesTheCountToItsSample) {
+  PlayerBox page;
+  const Bytes told = {0x93, 0x03, 10, 0xA3, 0x06, 20};  // loudness 10 at 100, 20 at 300
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), told.data(), told.size()), 1);
+  page.render(400);
+  // A cut to 200 (100 back from 300), loudness 30 at 250, and 40 at 650 (400 on).
+  const Bytes cut = {0x90, 0x03, 0, 0xCB, 0x01, 30, 0xC3, 0x0C, 40};
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), cut.data(), cut.size()), 1);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 30);
+  EXPECT_EQ(page.player->late_records, 1u);
+  page.render(248);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 30);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40);
+}
 struct Malformed {
   std::string name;
   Bytes bytes;
@@ -238,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ChipStreamMalformed,
     testing::Values(Malformed{"VarintLongerThanNineBytes", Bytes(10, 0x80)},
                     Malformed{"WritesWithACountOfZero", {0x00, 0x00}},
+                    Malformed{"ACutBeforeSampleZero", {0x53, 20, 0x54, 0x00}},  // 21 back from 20
                     Malformed{"LoudnessAbove63", {0x03, 64}},
                     Malformed{"DeltaBeyondDays", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
                     Malformed{"MoreThanTheQueueHolds", Bytes(kyx_stream_queue_bytes + 1, 0x02)}),

@@ -24,6 +24,7 @@ class SessionTune final : public hsc::ChipEventSink {
   void chip_reset(std::int64_t sample) override;
   void chip_write(std::int64_t sample, int reg, int value) override;
   void card_loudness(std::int64_t sample, int loudness_63rds) override;
+  void replace_after(std::int64_t sample) override;
 
   // The stream's bytes since the last take: whole records, none when nothing happened.
   std::vector<std::uint8_t> take() { return encoder_.take(); }
