@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The card's event stream, played back on the page's chip (its native build): what the
-// stream carries must give the program's own samples, bit for bit; a cut drops what was
-// told after its sample.
+// stream carries must give the program's own samples, bit for bit, also where the session
+// tells the tune ahead and a fade or a stop cuts in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "chip_stream_player.h"
 #include "hsc/chip_stream.h"
 #include "hsc/playback.h"
+#include "hsc/tune_forecast.h"
 #include "hsc_audio_measure.h"
 #include "hsc_test_module.h"
 #include "space.h"
@@ -122,6 +123,122 @@ INSTANTIATE_TEST_SUITE_P(Runs, ChipStreamReplay,
                              SessionRun{"TestModuleNeverFaded", false, frames_for_ms(99'000),
                                         frames_for_ms(99'000), frames_for_ms(8'000)}),
                          [](const auto& info) { return info.param.name; });
+// A session's tune told ahead, as a web session tells it: whenever the page has less than
+// half a second of it, the session tells it 2.5 s ahead; the fade and the stop cut in at
+// their frames. Each message goes when the session sends it, and the page, 150 ms behind,
+// gets it once it has played to 150 ms before the message's time.
+struct ToldAheadRun {
+  std::string name;
+  std::size_t fade_frame = 0;
+  std::size_t stop_frame = 0;
+  std::size_t length_frames = 0;
+};
+
+void PrintTo(const ToldAheadRun& run, std::ostream* os) {
+  *os << run.name;
+}
+
+// What the page hears, with every change that voided something told ahead.
+class Listener final : public hsc::ChipEventSink {
+ public:
+  void chip_reset(std::int64_t sample) override { encoder.chip_reset(sample); }
+  void chip_write(std::int64_t sample, int reg, int value) override {
+    encoder.chip_write(sample, reg, value);
+  }
+  void card_loudness(std::int64_t sample, int loudness_63rds) override {
+    encoder.card_loudness(sample, loudness_63rds);
+  }
+  void replace_after(std::int64_t sample) override {
+    replaced_after.push_back(sample);
+    encoder.replace_after(sample);
+  }
+  hsc::ChipStreamEncoder encoder;
+  std::vector<std::int64_t> replaced_after;
+};
+
+struct Sent {
+  std::size_t frame;  // the session's time when it went
+  Bytes bytes;
+};
+
+class TuneToldAheadReplay : public testing::TestWithParam<ToldAheadRun> {};
+
+TEST_P(TuneToldAheadReplay, GivesThePageTheProgramsSamplesAndEachChangeCutsIn) {
+  const ToldAheadRun& run = GetParam();
+  const std::size_t least = frames_for_ms(500), most = frames_for_ms(2500);
+  const std::size_t latency = frames_for_ms(150);
+  Listener listener;
+  hsc::Playback playback;
+  playback.set_event_sink(&listener);
+  ASSERT_TRUE(playback.start(SPACE));
+  hsc::TuneForecast told;
+  std::vector<std::int16_t> heard(run.length_frames * 2);
+  std::vector<Sent> sent;
+  std::vector<std::size_t> ahead_at_changes;
+  std::size_t frame = 0;
+  while (frame < run.length_frames) {
+    for (std::size_t at : {run.fade_frame, run.stop_frame}) {
+      if (frame != at || !playback.playing()) continue;
+      ahead_at_changes.push_back(static_cast<std::size_t>(told.told_until()) - frame);
+      told.change(playback, listener);
+      at == run.fade_frame ? playback.request_fade() : playback.stop();
+    }
+    if (!told.telling() || static_cast<std::size_t>(told.told_until()) <= frame + least) {
+      told.tell(playback, static_cast<std::int64_t>(frame + most), listener);
+    }
+    sent.push_back({frame, listener.encoder.take()});
+    // The session sleeps until the page is about to run out, or until the next change.
+    std::size_t wake = run.length_frames;
+    if (told.telling()) wake = std::min<std::size_t>(wake, told.told_until() - least + 1);
+    for (std::size_t at : {run.fade_frame, run.stop_frame}) {
+      if (at > frame) wake = std::min(wake, at);
+    }
+    playback.render(std::span(heard).subspan(frame * 2, (wake - frame) * 2));
+    frame = wake;
+  }
+  sent.push_back({frame, listener.encoder.take()});
+
+  PlayerBox page;
+  std::vector<std::int16_t> played;
+  std::size_t next = 0;
+  while (played.size() < heard.size()) {
+    const std::size_t page_frame = played.size() / 2;
+    while (next < sent.size() && sent[next].frame <= page_frame + latency) {
+      const Bytes& m = sent[next++].bytes;
+      ASSERT_EQ(kyx_stream_player_feed(page.player.get(), m.data(), m.size()), 1);
+    }
+    const std::vector<std::int16_t> quantum =
+        page.render(std::min<std::size_t>(128, heard.size() / 2 - page_frame));
+    played.insert(played.end(), quantum.begin(), quantum.end());
+  }
+  std::size_t first_difference = 0;
+  while (first_difference < played.size() && played[first_difference] == heard[first_difference])
+    ++first_difference;
+  EXPECT_EQ(first_difference, played.size()) << "first differing frame " << first_difference / 2;
+  EXPECT_EQ(page.player->late_records, 0u);
+  EXPECT_EQ(page.player->broken, 0);
+  EXPECT_GT(hsc_test::peak(heard), 500);
+  // Each change came while the page held the tune ahead, and cut in at its own frame.
+  std::vector<std::int64_t> changes;
+  for (std::size_t at : {run.fade_frame, run.stop_frame})
+    if (at < run.length_frames) changes.push_back(static_cast<std::int64_t>(at));
+  EXPECT_EQ(listener.replaced_after, changes);
+  for (std::size_t ahead : ahead_at_changes) EXPECT_GT(ahead, least);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TuneToldAheadReplay,
+    testing::Values(
+        // The fade runs out before the stop; one frame after a tick, and the stop between two.
+        ToldAheadRun{"FadedToSilenceThenStopped", frames_for_ms(6'000) + 1, frames_for_ms(10'300),
+                     frames_for_ms(11'000)},
+        // The stop cuts the fade short, a moment after the page was told more.
+        ToldAheadRun{"StoppedMidFade", frames_for_ms(3'210), frames_for_ms(4'051),
+                     frames_for_ms(5'000)},
+        ToldAheadRun{"NeverChanged", frames_for_ms(99'000), frames_for_ms(99'000),
+                     frames_for_ms(7'000)}),
+    [](const auto& info) { return info.param.name; });
+
 // The server plays the tune unheard: its stream must not depend on whether it synthesises.
 TEST(ChipStream, AnUnheardRunSendsWhatAHeardOneDoes) {
   constexpr std::uint64_t ticks = 200;

@@ -8,7 +8,6 @@
 #include "console/run_signals.h"
 #include "console/web/page_latency.h"
 #include "hsc/hscplayer.h"
-#include "hsc/tick_clock.h"
 
 namespace {
 
@@ -17,11 +16,10 @@ constexpr std::uint16_t close_normal = 1000;
 constexpr std::uint16_t close_protocol_error = 1002;
 // Far deadlines (a wait for a key) are capped, so that the clock's sum cannot overflow.
 constexpr std::int64_t longest_wait_us = 24LL * 3600 * 1'000'000;
-// How long a tick's events wait, while the show waits, for the next tick's: one tick.
-constexpr auto tune_hold = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-    std::chrono::duration<double>(1.0 / hsc::tick_hz));
-// Held events must still reach the page before it plays them.
-static_assert(tune_hold < web::page_latency);
+// The tune is told ahead: when the page has it for less than the least, it is told as far
+// as the most, so that a session that waits wakes every 2 s for it and sends one message.
+constexpr std::chrono::milliseconds tune_told_least{500};
+constexpr std::chrono::milliseconds tune_told_most{2500};
 
 }  // namespace
 
@@ -52,10 +50,12 @@ std::int64_t WebBackend::now_us() {
       .count();
 }
 
-// The show asks the player nothing while it waits, so the session runs the tune's due ticks
-// itself whenever it sends or waits; their events go with the next delivery.
+// The show asks the player nothing while it waits, so the session has the tune told ahead
+// whenever it sends or waits (and what a change of the tune voided told again); the events
+// go with the next delivery.
 void WebBackend::add_tune() {
-  tune_due_ = hsc::run_unheard_ticks();
+  const auto now = std::chrono::steady_clock::now();
+  tune_told_ = hsc::tell_unheard_ahead(now + tune_told_least, now + tune_told_most);
   if (!greeted_) return;
   const std::vector<std::uint8_t> events = tune_.take();
   if (!events.empty()) stream_.add(web::chip_message(events));
@@ -115,15 +115,12 @@ void WebBackend::wait_input(Machine& m, std::int64_t deadline_us) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(wait_us);
   std::vector<std::uint8_t> message;
   web::Link::Event event;
-  // The wait also ends when the tune's tick after next falls due, and goes on once both
-  // have run and their events are sent: the next tick's events go with the next frame or
-  // with the tick after, whichever comes first. The page plays them page_latency after
-  // their time, so holding them one tick (55 ms) leaves the rest to the network, and the session
-  // wakes half as often and sends half the messages, each a WebSocket header and a flush.
-  // With no tune playing, nothing wakes.
-  while ((event = link_.wait(tune_due_ ? std::min(deadline, *tune_due_ + tune_hold) : deadline,
-                             message)) == web::Link::Event::timeout &&
-         std::chrono::steady_clock::now() < deadline) {
+  // The wait also ends when the page is about to run out of the tune, which is then told
+  // further, and goes on once that is sent. With no tune playing, nothing wakes.
+  while (
+      (event = link_.wait(tune_told_ ? std::min(deadline, *tune_told_ - tune_told_least) : deadline,
+                          message)) == web::Link::Event::timeout &&
+      std::chrono::steady_clock::now() < deadline) {
     add_tune();
     if (!deliver()) throw ended_by(RunEnd::hang_up);
   }

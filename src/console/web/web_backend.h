@@ -3,7 +3,8 @@
 // (cells, DAC entries, cursor), which the page draws with the window's own VGA picture code;
 // the page's keys come back as the PC's BIOS codes. The FM card's events go to the page too,
 // which plays them on a chip of its own a fixed latency later: the tune plays unheard in the
-// session, and its waits run the tune's ticks as they fall due and send what they did.
+// session, told ahead to the page a couple of seconds at a time, so that a session that
+// waits sleeps.
 //
 // The visitor closing the page, or his network going, is a hang-up; so is SIGHUP, the
 // server's way of ending its sessions. Every end is thrown as RunEnded from a wait.
@@ -46,7 +47,8 @@ class WebBackend final : public Backend {
   // Sends the hello (once), the tune's events so far and what changed, in one message of
   // the stream; false once the page is gone.
   bool send_frame(const Machine& m);
-  // Runs the tune's ticks due by now and adds their events (after the hello) to the stream.
+  // Has the tune told ahead as far as it must be and adds its events (after the hello) to
+  // the stream.
   void add_tune();
   // Sends what was added to the stream since the last delivery, as one message; false once
   // the page is gone.
@@ -57,8 +59,8 @@ class WebBackend final : public Backend {
   web::PageStream stream_{};
   std::optional<std::int64_t> idle_us_{};
   web::SessionTune tune_{[this] { return now_us(); }};
-  // When the tune's next tick falls due; nothing while no tune plays unheard.
-  std::optional<std::chrono::steady_clock::time_point> tune_due_{};
+  // Until when the page has the tune; nothing while no tune plays unheard.
+  std::optional<std::chrono::steady_clock::time_point> tune_told_{};
   std::chrono::steady_clock::time_point epoch_{std::chrono::steady_clock::now()};
   web::Shown shown_{};
   std::uint64_t shown_generation_{~0ull};
