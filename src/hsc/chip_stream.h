@@ -40,6 +40,8 @@ class ChipStreamEncoder : public ChipEventSink {
   // The stream's bytes since the last take: whole records only, so that each take can go
   // out as a message of its own.
   std::vector<std::uint8_t> take();
+  // Whether anything was encoded since the last take.
+  bool pending() const { return !bytes_.empty(); }
 
  private:
   void begin_record(std::int64_t sample, int kind);

@@ -3,7 +3,8 @@
 //  - the page's context runs at the chip's rate, and its worklet plays every write on time
 //    (none late), muted too;
 //  - what the page shows and what it plays keep one clock: no frame is shown before its
-//    time, and none that is due waits;
+//    time, and none that is due waits; the fade's frames come several to a message, none
+//    after its time;
 //  - while the show waits for a key at the menu, the session tells the tune ahead, a second
 //    or more at a time: the page's chip holds more than half a second beyond what it plays;
 //  - the farewell's fade cuts in: what was told past the moment the key was read goes, and
@@ -31,12 +32,13 @@ const RATE = 44100;
 // The page's own state, read where the page keeps it: the exports of its module.
 function pageClock(tab) {
   return tab.page.evaluate(async () => {
-    const { clock, frameNow, vga, waiting } = await import("./kyx.js");
+    const { arrivals, clock, frameNow, vga, waiting } = await import("./kyx.js");
     const stats = await clock.stats();
     return {
       silent: clock.silent, rate: clock.context.sampleRate, stats, muted: clock.muted,
       renderedS: clock.context.currentTime - clock.originS, heardFrame: frameNow(), heardS: clock.sessionTimeS(),
       shownFrame: vga.kyx_frame(), waitingFrames: waiting.map((w) => (w[1] | w[2] << 8 | w[3] << 16 | w[4] << 24) >>> 0),
+      arrivals: { ...arrivals },
     };
   });
 }
@@ -137,6 +139,15 @@ function firstDifference(got, want, offset) {
     await L.waitFor("the session to end", () => tab.closed, 30000);
     const end = await pageClock(tab);
     checkInStep(end, "at the end");
+    // The fade's frames (the DAC's steps, no cells) came several to a WebSocket message, and
+    // every frame came before its time.
+    const isFade = (m) => { const p = L.frameParts(m); return p !== null && p.dacEntries > 0 && p.cells.length === 0; };
+    const fadeDeliveries = tab.deliveries.filter((d) => d.some(isFade));
+    const fadeFrames = fadeDeliveries.reduce((n, d) => n + d.filter(isFade).length, 0);
+    assert.ok(fadeFrames > 60 && fadeFrames >= 3 * fadeDeliveries.length,
+              `the fade's ${fadeFrames} frames came in ${fadeDeliveries.length} messages`);
+    assert.equal(end.arrivals.late, 0, `frames after their time: ${JSON.stringify(end.arrivals)}`);
+    console.log(`fade: ${fadeFrames} frames in ${fadeDeliveries.length} messages; ${JSON.stringify(end.arrivals)}`);
 
     // The session's stream, as the page got it.
     const chip = tab.received.filter((m) => m[0] === 0x10);

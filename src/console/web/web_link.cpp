@@ -133,18 +133,23 @@ void Link::wake() {
   boost::asio::post(io_, [] {});
 }
 
+Link::Event Link::poll(std::vector<std::uint8_t>& message) {
+  if (woken_.exchange(false)) return Event::woken;
+  if (!arrived_.empty()) {
+    message = std::move(arrived_.front());
+    arrived_.erase(arrived_.begin());
+    read_next();
+    return Event::message;
+  }
+  if (!open_) return Event::closed;
+  read_next();
+  return Event::timeout;
+}
+
 Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& message) {
   for (;;) {
-    if (woken_.exchange(false)) return Event::woken;
-    if (!arrived_.empty()) {
-      message = std::move(arrived_.front());
-      arrived_.erase(arrived_.begin());
-      read_next();
-      return Event::message;
-    }
-    if (!open_) return Event::closed;
-    read_next();
-    if (Clock::now() >= deadline) return Event::timeout;
+    const Event event = poll(message);
+    if (event != Event::timeout || Clock::now() >= deadline) return event;
     run_until(deadline);
   }
 }

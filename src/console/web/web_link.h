@@ -42,6 +42,8 @@ class Link {
   // Waits until a message from the page arrives (in `message`), the page goes away, wake()
   // is called, or `deadline` passes.
   Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message);
+  // What has happened already, without waiting: timeout when nothing has.
+  Event poll(std::vector<std::uint8_t>& message);
   // Ends a wait early; safe to call from any thread.
   void wake();
 

@@ -28,6 +28,7 @@ class SessionTune final : public hsc::ChipEventSink {
 
   // The stream's bytes since the last take: whole records, none when nothing happened.
   std::vector<std::uint8_t> take() { return encoder_.take(); }
+  bool pending() const { return encoder_.pending(); }
 
  private:
   // The session's sample for the tune's `sample`. A start of the tune (its reset at tune
