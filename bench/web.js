@@ -17,9 +17,7 @@
 //                        (898.9 ms); the median and the worst session's error in %, and the
 //                        least time any of those frames came before it was due; and what
 //                        the fade costs, from the keys to the last session's title: the
-//                        server's and sessions' CPU in % of one core, the share of it in the
-//                        kernel (its system ticks against all its ticks, from /proc's stat),
-//                        and a session's wake-ups
+//                        server's and sessions' CPU in % of one core and a session's wake-ups
 //
 //   node bench/web.js BUILD_DIR [BASELINE_BUILD_DIR]      (NODE_PATH: puppeteer-core and ws)
 //
@@ -102,10 +100,10 @@ async function wholeSession(server) {
   }
 }
 
-// What processes have used so far, every thread of each: nanoseconds on the CPU (schedstat),
-// voluntary context switches (status), and user and system ticks (stat).
+// What processes have used so far, every thread of each: nanoseconds on the CPU (schedstat)
+// and voluntary context switches (status).
 function use(pids) {
-  const u = { ns: 0, wakeups: 0, userTicks: 0, systemTicks: 0 };
+  const u = { ns: 0, wakeups: 0 };
   for (const pid of pids) {
     let tasks = [];
     try {
@@ -116,23 +114,17 @@ function use(pids) {
         const dir = `/proc/${pid}/task/${task}`;
         const ns = Number(fs.readFileSync(`${dir}/schedstat`, "utf8").split(" ")[0]);
         const wakeups = Number(/\nvoluntary_ctxt_switches:\s+(\d+)/.exec(fs.readFileSync(`${dir}/status`, "utf8"))[1]);
-        const f = fs.readFileSync(`${dir}/stat`, "utf8").split(") ")[1].split(" ");
         u.ns += ns;
         u.wakeups += wakeups;
-        u.userTicks += Number(f[11]);
-        u.systemTicks += Number(f[12]);
       } catch (_) {}
     }
   }
   return u;
 }
 
-// What processes used between two looks, over `seconds`: % of one core, wake-ups each, and
-// the share of their ticks in the kernel in %.
+// What processes used between two looks, over `seconds`: % of one core, and wake-ups each.
 function used(a, b, seconds, processes) {
-  const ticks = b.userTicks - a.userTicks + b.systemTicks - a.systemTicks;
-  return { cpu: (b.ns - a.ns) / 1e9 / seconds * 100, wakeups: (b.wakeups - a.wakeups) / processes,
-           kernel: ticks > 0 ? 100 * (b.systemTicks - a.systemTicks) / ticks : 0 };
+  return { cpu: (b.ns - a.ns) / 1e9 / seconds * 100, wakeups: (b.wakeups - a.wakeups) / processes };
 }
 
 // A client of its own: the frames it gets, with their arrival times. The tune's messages
@@ -246,7 +238,7 @@ async function hundred(dir, kyxapp) {
   await L.stopServer(server);
   return {
     serverCpu: atMenu.server.cpu, allCpu: atMenu.all.cpu, menuWakeups: atMenu.sessions.wakeups * 10 / atMenu.seconds,
-    fadeCpu: fading.all.cpu, fadeKernel: fading.all.kernel, fadeWakeups: fading.sessions.wakeups, fadeS: fading.seconds,
+    fadeCpu: fading.all.cpu, fadeWakeups: fading.sessions.wakeups, fadeS: fading.seconds,
     median: errors[errors.length >> 1], worst: errors[errors.length - 1], margin,
   };
 }
@@ -279,7 +271,6 @@ const median = (values) => {
   row(`web: a session at the menu, wake-ups in 10 s (mean of ${n})`, ...both("menuWakeups", 1), "", "<= 12");
   row(`web: fade, ${n} at once, server and sessions CPU from the keys to the titles (% of a core)`,
       ...both("fadeCpu", 1), "", "<= 0.5x today");
-  row(`web: fade, ${n} at once, share of that CPU in the kernel (%)`, ...both("fadeKernel", 0), "", "");
   row(`web: fade, ${n} at once, a session's wake-ups from the keys to its title (mean)`, ...both("fadeWakeups", 0), "", "");
   row(`web: fade, ${n} at once, from the keys to the last title (s)`, ...both("fadeS", 2), "", "");
   row(`web: fade, ${n} at once, median error against 63 frames (%)`, ...both("median", 3), "", "< 1");

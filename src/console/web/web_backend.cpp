@@ -121,8 +121,10 @@ void WebBackend::present(const Machine& m) {
 
 void WebBackend::show(const Machine& m) {
   if (gone_) throw ended_by(RunEnd::hang_up);
-  // The frame bears the session's time; the tune and what waits to be sent go by the real.
-  now_us();
+  // A frame bears the session's time, read now. The tune and what waits to be sent go by
+  // the real time last read: the show reads the clock all the time, and may show its screen
+  // many times a retrace with nothing new.
+  if (m.generation != shown_generation_) now_us();
   const auto now = epoch_ + std::chrono::microseconds(real_seen_us_);
   add_frame(m, now);
   if (!deliver_by(now)) throw ended_by(RunEnd::hang_up);
