@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/web/web_backend.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -34,9 +36,30 @@ constexpr std::chrono::milliseconds frame_hold{55};
 // the network; so must a cut of the tune, which a fade or a stop makes at its own sample.
 static_assert(frame_hold <= web::page_latency / 2);
 
+// The real clock as of its last tick: CLOCK_MONOTONIC_COARSE is CLOCK_MONOTONIC (which
+// steady_clock reads) at the resolution of the kernel's tick, read in a few nanoseconds where
+// a full reading takes some 25. The real time lies at most one of its steps after it.
+std::chrono::steady_clock::time_point coarse_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(ts.tv_sec) +
+                                               std::chrono::nanoseconds(ts.tv_nsec));
+}
+
+// The coarse clock's step in microseconds, rounded up; none where steady_clock is not the
+// clock it coarsens.
+std::optional<std::int64_t> coarse_step_us() {
+  timespec res{};
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) != 0) return std::nullopt;
+  const auto step = std::chrono::seconds(res.tv_sec) + std::chrono::nanoseconds(res.tv_nsec);
+  const auto apart = std::chrono::steady_clock::now() - coarse_now();
+  if (apart < apart.zero() || apart > 2 * step) return std::nullopt;
+  return std::chrono::ceil<std::chrono::microseconds>(step).count();
+}
+
 }  // namespace
 
-WebBackend::WebBackend(web::Link& link) : link_(link) {
+WebBackend::WebBackend(web::Link& link) : link_(link), coarse_step_us_(coarse_step_us()) {
   run_signals::set_wake(&WebBackend::wake, this);
   // The page plays the tune on a chip of its own, from the card's events.
   hsc::listen_to_card(&tune_);
@@ -48,10 +71,15 @@ WebBackend::~WebBackend() {
 }
 
 void WebBackend::wake(void* self) {
-  static_cast<WebBackend*>(self)->link_.wake();
+  auto* backend = static_cast<WebBackend*>(self);
+  backend->signalled_.store(true, std::memory_order_release);
+  backend->link_.wake();
 }
 
 void WebBackend::service_signals() {
+  // Every signal wakes the session: with none since the last look there is nothing to take,
+  // as the show looks many times a retrace.
+  if (!signalled_.exchange(false, std::memory_order_acq_rel)) return;
   // A session has no terminal of its own: only the signals that end the run matter.
   run_signals::take();
   if (const int sig = run_signals::ending()) throw ended_by_signal(sig);
@@ -65,6 +93,13 @@ std::int64_t WebBackend::real_us() {
 }
 
 std::int64_t WebBackend::now_us() {
+  // The show reads the clock many times a retrace. Ahead of the coarse clock by more than
+  // its step, the session's clock is ahead of the real one still.
+  if (coarse_step_us_) {
+    const auto coarse =
+        std::chrono::duration_cast<std::chrono::microseconds>(coarse_now() - epoch_);
+    if (clock_us_ > coarse.count() + *coarse_step_us_ + 1) return clock_us_;
+  }
   clock_us_ = std::max(clock_us_, real_us());
   return clock_us_;
 }

@@ -12,6 +12,7 @@
 // server's way of ending its sessions. Every end is thrown as RunEnded from a wait.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -82,7 +83,10 @@ class WebBackend final : public Backend {
   std::int64_t last_input_us_{0};
   std::int64_t clock_us_{0};      // the session's time, as far as the show has moved it
   std::int64_t real_seen_us_{0};  // the real time at its last reading
+  std::optional<std::int64_t> coarse_step_us_;  // of the clock that bounds the real time cheaply
   bool greeted_{false};
   bool delivered_{false};
   bool gone_{false};  // the page has gone: nothing more can reach it
+  // A signal came since the signals were last taken; at first, those from before the session.
+  std::atomic<bool> signalled_{true};
 };
