@@ -50,12 +50,15 @@ for b in menu_idle.sh menu_idle_mute playback_bench.sh live_floor.sh bytes.py ti
   fi
   echo "running $b" >&2
   case $b in
-    web.js | web_stream.js)  # the page's figures: ours alone, in headless Chromium
+    web.js)  # the page's figures, in headless Chromium; the 100 sessions' beside the baseline's
+      BUILD_DIR=$build source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
+        NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ${baseline:+"$baseline"} ;;
+    web_stream.js)  # ours alone, in headless Chromium
       BUILD_DIR=$build source "$here/../tests/e2e/web_lib.sh" && web_node_modules &&
         NODE_PATH=$NODE_DIR/node_modules node "$here/$b" "$build" ;;
     timing.py) python3 "$here/$b" "$build" ;;  # the timing is exact already: ours alone
     door.sh | window_idle.sh) bash "$here/$b" "$build" ;;  # a baseline may have neither
-    tune_stream.sh) bash "$here/$b" "$build" ;;  # its peer is the local player, run beside it
+    tune_stream.sh) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;  # and the local player beside it
     menu_idle_mute) ARGS=--mute bash "$here/menu_idle.sh" "$build" ${baseline:+"$baseline"} ;;
     *.py) python3 "$here/$b" "$build" ${baseline:+"$baseline"} ;;
     *) bash "$here/$b" "$build" ${baseline:+"$baseline"} ;;

@@ -11,14 +11,14 @@
 //    render (render_wav's CPU time), the WebAssembly chip in node (its CPU time), and the
 //    worklet in headless chromium's OfflineAudioContext (the time its one render thread
 //    took, from the page's own clock);
-//  - what streaming the tune costs a session that waits at the menu: its wake-ups a second
-//    (one every second tick of the tune, 9.1, as the session holds a tick for the next) and
-//    its CPU, over WAIT_S (default 5) seconds.
-// Usage: bench/tune_stream.sh BUILD_DIR (which finds puppeteer-core for it). Prints
-// tab-separated rows (bench/table.py).
+//  - what streaming the tune costs a session that waits at the menu: its wake-ups in 10 s
+//    (one every 2 s, as the session tells the tune 2 s at a time) and its CPU, over WAIT_S
+//    (default 10) seconds; with a baseline build, its session too, the two taking turns.
+// Usage: bench/tune_stream.sh BUILD_DIR [BASELINE_BUILD_DIR] (which finds puppeteer-core for
+// it). Prints tab-separated rows (bench/table.py).
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,13 +27,14 @@ import { openChip } from '../web/chip/chip_module.js';
 import { launchChromium, serveFiles } from '../tests/web/browser.mjs';
 
 const build = resolve(process.argv[2] ?? 'build');
+const baseline = process.argv[3] ? resolve(process.argv[3]) : null;
 const renderWav = join(build, 'tools/render_wav/render_wav');
 const chipWasm = join(build, 'web/chip/chip.wasm');
 const chipDir = fileURLToPath(new URL('../web/chip/', import.meta.url));
 const sessionS = Number(process.env.SESSION_S ?? 300);
 const tuneS = Number(process.env.TUNE_S ?? 60);
 const runs = Number(process.env.RUNS ?? 5);
-const waitS = Number(process.env.WAIT_S ?? 5);
+const waitS = Number(process.env.WAIT_S ?? 10);
 const rateHz = 44100;
 
 const work = mkdtempSync(join(tmpdir(), 'kyx-tune-bench-'));
@@ -41,7 +42,7 @@ const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
-const row = (name, ours, goal = '') => console.log([name, ours, '', '', goal].join('\t'));
+const row = (name, ours, goal = '', base = '') => console.log([name, ours, base, '', goal].join('\t'));
 
 // CPU seconds (user + system) of a child process, from the shell's own timing.
 function childCpuS(command, args) {
@@ -53,20 +54,25 @@ function childCpuS(command, args) {
 // A message in the session's stream before compression: its bytes and the length before it.
 const onWire = (m) => m.length + (m.length < 128 ? 1 : m.length < 16384 ? 2 : 3);
 
-// A process's CPU ticks (user + system) and voluntary context switches, from /proc.
+// A process's time on the CPU (ns) and voluntary context switches, every thread, from /proc.
 function processUse(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-  return { ticks: Number(stat[11]) + Number(stat[12]),
-           wakeups: Number(/\nvoluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]) };
+  const use = { ns: 0, wakeups: 0 };
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    const dir = `/proc/${pid}/task/${task}`;
+    use.ns += Number(readFileSync(`${dir}/schedstat`, 'utf8').split(' ')[0]);
+    use.wakeups += Number(/\nvoluntary_ctxt_switches:\s+(\d+)/.exec(readFileSync(`${dir}/status`, 'utf8'))[1]);
+  }
+  return use;
 }
 
-async function webSession() {
-  process.env.KYXAPP = join(build, 'kyxapp');
-  process.env.BUILD_DIR = build;
-  const L = createRequire(import.meta.url)('../tests/web/lib.js');
+process.env.KYXAPP = join(build, 'kyxapp');
+process.env.BUILD_DIR = build;
+const L = createRequire(import.meta.url)('../tests/web/lib.js');
+
+// A session of `kyxapp` in chromium: waiting at the menu, then leaving by its last line.
+async function webSession(kyxapp) {
   const dir = L.tempDir('bench-tune');
-  const server = await L.startServer([], dir);
+  const server = await L.startServer([], dir, kyxapp);
   const browser = await L.launchBrowser();
   try {
     const tab = await L.openPage(browser, server.url);
@@ -75,9 +81,8 @@ async function webSession() {
     const before = processUse(pid);
     await L.sleep(waitS * 1000);
     const after = processUse(pid);
-    const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
-    const atMenu = { wakeups: (after.wakeups - before.wakeups) / waitS,
-                     cpu: (100 * (after.ticks - before.ticks)) / hz / waitS };
+    const atMenu = { wakeups: (after.wakeups - before.wakeups) * 10 / waitS,
+                     cpu: (100 * (after.ns - before.ns)) / 1e9 / waitS };
     for (let i = 0; i < 4; i++) await tab.page.keyboard.press('ArrowDown');
     await tab.page.keyboard.press('Enter');
     await L.waitFor('the session to end', () => tab.closed, 30000);
@@ -90,7 +95,8 @@ async function webSession() {
 }
 
 try {
-  const { received, atMenu } = await webSession();
+  const { received, atMenu } = await webSession(join(build, 'kyxapp'));
+  const base = baseline ? (await webSession(join(baseline, 'kyxapp'))).atMenu : null;
   const chip = received.filter((m) => m[0] === 0x10);
   const chipBytes = chip.reduce((n, m) => n + onWire(m), 0);
   const allBytes = received.reduce((n, m) => n + onWire(m), 0);
@@ -101,9 +107,9 @@ try {
   row(`web session (menu, then leave; ${tuneS.toFixed(1)} s of tune): tune bytes before compression`, String(chipBytes));
   row('web session: tune bytes per second of tune', (chipBytes / tuneS).toFixed(1), '< 300');
   row('web session: all its messages, bytes before compression', String(allBytes));
-  row(`web session waiting at the menu: wake-ups a second (over ${waitS} s)`, atMenu.wakeups.toFixed(1),
-    '<= 9.2');
-  row('web session waiting at the menu: % of a core', atMenu.cpu.toFixed(2));
+  row(`web session waiting at the menu: wake-ups in 10 s (over ${waitS} s)`, atMenu.wakeups.toFixed(1),
+    '<= 12', base?.wakeups.toFixed(1));
+  row('web session waiting at the menu: % of a core', atMenu.cpu.toFixed(3), '', base?.cpu.toFixed(3));
 
   // The stream of a whole session: the fade at the farewell, the stop 3.5 s later.
   const stream = join(work, 'session.bin');
@@ -113,6 +119,13 @@ try {
   row(`tune stream of ${sessionS} s (render_wav), bytes`, String(bytes));
   row('tune stream (render_wav), bytes per second of tune', (bytes / (sessionS - 0.5)).toFixed(1),
     '< 300');
+  // The same, told ahead as a session tells it: the fade and the stop each send again what
+  // they cut.
+  const told = join(work, 'told.bin');
+  execFileSync(renderWav, [join(work, 'told.wav'), String(sessionS), '--fade-at', String(sessionS - 4),
+    '--stop-at', String(sessionS - 0.5), '--chip-stream', told, '--told-ahead', '2.5']);
+  row('tune stream told ahead 2.5 s (render_wav), bytes per second of tune',
+    (statSync(told).size / (sessionS - 0.5)).toFixed(1), '< 300');
 
   // The same tune, rendered by each, TUNE_S seconds.
   const tuneStream = join(work, 'tune.bin');

@@ -36,6 +36,8 @@ let opened = false;       // the socket opened, so its end is the show's end, no
 let tune = null;          // page_tune.js, and the chip's module bytes
 export let clock = null;  // the page's one clock: with the tune, or silent
 export let waiting = [];  // frames that came before their time
+// Frames as they came: how many, how many after their time, the least time one had to spare.
+export const arrivals = { frames: 0, late: 0, leastSpareMs: Infinity };
 let paintedPhase = -1;
 let screenChanged = () => {};  // the screen's text mirror, once the module is there
 const input = takeInput(field, touchKeys, [full, sound]);
@@ -115,7 +117,11 @@ function onFrame(socket, bytes) {
     if (!showDue(Infinity)) socket.close();
     return;
   }
-  const dueMs = Math.max(0, (frameOf(bytes) / RETRACE_HZ - clock.sessionTimeS()) * 1000);
+  const spareMs = (frameOf(bytes) / RETRACE_HZ - clock.sessionTimeS()) * 1000;
+  arrivals.frames++;
+  if (spareMs < 0) arrivals.late++;
+  arrivals.leastSpareMs = Math.min(arrivals.leastSpareMs, spareMs);
+  const dueMs = Math.max(0, spareMs);
   setTimeout(() => {
     if (!showDue(frameNow())) socket.close();
   }, dueMs + 1);

@@ -22,7 +22,8 @@ constexpr std::uint8_t max_writes_per_record = 255;
 void ChipStreamEncoder::begin_record(std::int64_t sample, int kind) {
   const std::int64_t delta = std::max<std::int64_t>(0, sample - last_sample_);
   last_sample_ += delta;
-  bytes::put_varint(bytes_, static_cast<std::uint64_t>(delta) << kind_bits | static_cast<unsigned>(kind));
+  bytes::put_varint(bytes_,
+                    static_cast<std::uint64_t>(delta) << kind_bits | static_cast<unsigned>(kind));
 }
 
 void ChipStreamEncoder::close_writes() {
@@ -56,6 +57,17 @@ void ChipStreamEncoder::card_loudness(std::int64_t sample, int loudness_63rds) {
   close_writes();
   begin_record(sample, static_cast<int>(RecordKind::loudness));
   bytes_.push_back(static_cast<std::uint8_t>(std::clamp(loudness_63rds, 0, 63)));
+}
+
+void ChipStreamEncoder::replace_after(std::int64_t sample) {
+  sample = std::max<std::int64_t>(0, sample);
+  // No record lies after it: there is nothing to take back.
+  if (sample >= last_sample_) return;
+  close_writes();
+  bytes::put_varint(bytes_, static_cast<std::uint64_t>(last_sample_ - sample) << kind_bits |
+                                static_cast<unsigned>(RecordKind::writes_low));
+  bytes_.push_back(0);  // a count of no writes: the cut
+  last_sample_ = sample;
 }
 
 std::vector<std::uint8_t> ChipStreamEncoder::take() {

@@ -22,6 +22,27 @@ FmCard::FmCard(std::unique_ptr<Copl> chip) : chip_(std::move(chip)) {
 
 FmCard::~FmCard() = default;
 
+namespace {
+
+// A chip that takes every write and makes no sound: a card's state without its emulation.
+class SilentChip final : public Copl {
+ public:
+  explicit SilentChip(ChipType type) { currType = type; }
+  void write(int, int) override {}
+  void init() override { currChip = 0; }
+  void update(short* buf, int samples) override { std::fill_n(buf, 2 * samples, short{0}); }
+};
+
+}  // namespace
+
+std::unique_ptr<FmCard> FmCard::unheard_copy() const {
+  auto card = std::make_unique<FmCard>(std::make_unique<SilentChip>(chip_->gettype()));
+  card->chip_->setchip(chip_->getchip());
+  card->sample_ = sample_;
+  card->loudness_63rds_ = loudness_63rds_;
+  return card;
+}
+
 void FmCard::Registers::write(int reg, int val) {
   const int bank = card_.chip_->getchip();
   card_.chip_->write(reg, val);

@@ -36,8 +36,14 @@ class FmCard {
   // of loudness, at its sample. Only while no other call runs on the card.
   void set_event_sink(ChipEventSink* sink) { sink_ = sink; }
 
+  // A card in this one's state (its time, loudness and selected bank) on a chip that
+  // synthesises nothing and tells nobody: what a copy of the tune ahead of time plays on.
+  std::unique_ptr<FmCard> unheard_copy() const;
+
   // Time starts again: the next sample synthesised or passed is sample 0.
   void restart_time() { sample_ = 0; }
+  // The next sample synthesised or passed.
+  std::int64_t sample() const { return sample_; }
 
   // Time moves on by `frames` that nobody hears: nothing is synthesised.
   void pass_unheard(std::size_t frames) { sample_ += static_cast<std::int64_t>(frames); }

@@ -13,6 +13,7 @@
 #include "hsc/fm_card.h"
 #include "hsc/module_layout.h"
 #include "hsc/playback.h"
+#include "hsc/tune_forecast.h"
 #include "hsc/unheard_clock.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Player {
   hsc::UnheardClock unheard;               // where no output opened
   std::uint16_t card_port = 0;             // 0 until a card is found
   hsc::ChipEventSink* listener = nullptr;  // told what the card does, on every playback
+  hsc::TuneForecast told;                  // what the listener was told ahead of time
 };
 
 // The one card of the run; the run's teardown stops it before static objects go.
@@ -46,6 +48,13 @@ void catch_up_unheard() {
   if (p.playback) p.unheard.catch_up(*p.playback, hsc::UnheardClock::Clock::now());
 }
 
+// The tune is about to change at its present: what its listener was told ahead after that
+// is void.
+void change_tune() {
+  Player& p = player();
+  if (p.playback && p.listener) p.told.change(*p.playback, *p.listener);
+}
+
 bool detect(std::uint16_t base_port) {
   Player& p = player();
   p.card_port = 0;
@@ -60,6 +69,7 @@ bool detect(std::uint16_t base_port) {
 void stop() {
   Player& p = player();
   if (!p.playback || !p.playback->playing()) return;
+  change_tune();
   p.audio.close();
   p.unheard.stop();
   p.playback->stop();
@@ -88,6 +98,7 @@ bool start(const unsigned char* module) {
 void hsc::fit_fm_card(ChipMaker make_chip) {
   Player& p = player();
   stop();
+  p.told.forget();
   p.playback.reset();
   p.card_port = 0;
   p.make_chip = std::move(make_chip);
@@ -95,15 +106,19 @@ void hsc::fit_fm_card(ChipMaker make_chip) {
 
 void hsc::listen_to_card(ChipEventSink* sink) {
   Player& p = player();
+  p.told.forget();
   p.listener = sink;
   if (p.playback) p.playback->set_event_sink(sink);
 }
 
-std::optional<std::chrono::steady_clock::time_point> hsc::run_unheard_ticks() {
+std::optional<std::chrono::steady_clock::time_point> hsc::tell_unheard_ahead(
+    std::chrono::steady_clock::time_point at_least, std::chrono::steady_clock::time_point as_far) {
   catch_up_unheard();
-  const Player& p = player();
-  if (!p.playback || !p.unheard.running()) return std::nullopt;
-  return p.unheard.next_tick(*p.playback);
+  Player& p = player();
+  if (!p.playback || !p.unheard.running() || !p.listener) return std::nullopt;
+  if (!p.told.telling() || p.unheard.time_of(*p.playback, p.told.told_until()) <= at_least)
+    p.told.tell(*p.playback, p.unheard.frames_at(*p.playback, as_far), *p.listener);
+  return p.unheard.time_of(*p.playback, p.told.told_until());
 }
 
 bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uint8_t,
@@ -116,7 +131,10 @@ bool HSCPLAYER(HscCode code, const unsigned char* module, std::uint8_t, std::uin
       return start(module);
     case HscCode::HSC_FADE:
       // Only a flag that the next ticks read; safe against a tick in progress.
-      if (player().playback && player().playback->playing()) player().playback->request_fade();
+      if (player().playback && player().playback->playing()) {
+        change_tune();
+        player().playback->request_fade();
+      }
       return true;
     case HscCode::HSC_STOP:
       stop();

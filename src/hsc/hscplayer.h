@@ -42,10 +42,14 @@ class ChipEventSink;
 // of its own. Not while an audio device plays the tune: its ticks run on the device's thread.
 void listen_to_card(ChipEventSink* sink);
 
-// Where the tune plays unheard, runs every tick due by now, as any call of the player does,
-// and answers when the next one falls due; nothing where no unheard tune plays (none
-// started, it stopped, or a device hears it). For whoever must see the card's events in time
-// while the show itself waits and asks the player nothing.
-std::optional<std::chrono::steady_clock::time_point> run_unheard_ticks();
+// Where the tune plays unheard, tells the card's listener ahead of time what the card will
+// do: past `at_least` it has heard already, or else it is told until `as_far`. The tune is
+// the same until the show changes it, so the listener need not be woken for every tick; a
+// fade, a stop or a start voids what it was told after its own moment (the listener hears
+// ChipEventSink::replace_after there), and the listener hears what happens instead. Answers
+// until when the listener has heard; nothing where no unheard tune plays (none started, it
+// stopped, or a device hears it) or nobody listens.
+std::optional<std::chrono::steady_clock::time_point> tell_unheard_ahead(
+    std::chrono::steady_clock::time_point at_least, std::chrono::steady_clock::time_point as_far);
 
 }  // namespace hsc

@@ -11,6 +11,15 @@
 
 namespace hsc {
 
+// The HSC player, and a copy of it that plays on another card.
+class TunePlayer final : public ChscPlayer {
+ public:
+  explicit TunePlayer(Copl* card) : ChscPlayer(card) {}
+  // The player's whole state is its own (patterns, instruments, position, channels): only
+  // the card it writes to is another.
+  TunePlayer(const TunePlayer& from, Copl* card) : ChscPlayer(from) { opl = card; }
+};
+
 Playback::Playback(int rate_hz) : Playback(std::make_unique<FmCard>(rate_hz), rate_hz) {}
 
 Playback::Playback(std::unique_ptr<Copl> chip, int rate_hz)
@@ -18,11 +27,26 @@ Playback::Playback(std::unique_ptr<Copl> chip, int rate_hz)
 
 Playback::Playback(std::unique_ptr<FmCard> card, int rate_hz)
     : card_(std::move(card)),
-      player_(std::make_unique<ChscPlayer>(&card_->registers())),
+      player_(std::make_unique<TunePlayer>(&card_->registers())),
       rate_hz_(rate_hz),
       clock_(rate_hz) {}
 
 Playback::~Playback() = default;
+
+std::int64_t Playback::time() const {
+  return card_->sample();
+}
+
+std::unique_ptr<Playback> Playback::unheard_copy() const {
+  std::unique_ptr<Playback> copy(new Playback(card_->unheard_copy(), rate_hz_));
+  copy->player_ = std::make_unique<TunePlayer>(*player_, &copy->card_->registers());
+  copy->clock_ = clock_;
+  copy->fade_requested_.store(fade_requested_.load(std::memory_order_acquire),
+                              std::memory_order_release);
+  copy->playing_ = playing_;
+  copy->ticks_run_ = ticks_run_;
+  return copy;
+}
 
 void Playback::set_event_sink(ChipEventSink* sink) {
   card_->set_event_sink(sink);

@@ -15,13 +15,13 @@
 
 #include "hsc/tick_clock.h"
 
-class ChscPlayer;
 class Copl;
 
 namespace hsc {
 
 class ChipEventSink;
 class FmCard;
+class TunePlayer;
 
 inline constexpr int sample_rate_hz = 44'100;
 inline constexpr int channels = 2;  // interleaved left, right
@@ -49,6 +49,15 @@ class Playback {
   void stop();
 
   bool playing() const { return playing_; }
+
+  // The tune's time: the next sample to be synthesised or passed, counted from its start.
+  std::int64_t time() const;
+
+  // A copy of this playback as it is now, for telling ahead what it will do: the same tune
+  // at the same point, fade and loudness, on a card that synthesises nothing and tells
+  // nobody. Moved on (skip), it makes the very events that this one will make over the same
+  // samples, as long as nobody fades or stops this one.
+  std::unique_ptr<Playback> unheard_copy() const;
 
   // From now on `sink` (or nobody, when null) hears what the card does, at its sample,
   // counted from the start of the tune. Heard or unheard, the events are the same. Set it
@@ -78,7 +87,7 @@ class Playback {
   void tick();
 
   std::unique_ptr<FmCard> card_;
-  std::unique_ptr<ChscPlayer> player_;
+  std::unique_ptr<TunePlayer> player_;
   int rate_hz_;
   TickClock clock_;
   std::atomic<bool> fade_requested_ = false;

@@ -28,6 +28,11 @@ class UnheardClock {
   // When the next tick on `playback` falls due, after the last catch-up. Only while running.
   Clock::time_point next_tick(const Playback& playback) const;
 
+  // The samples of `playback`'s tune gone by at `t` (none before the start), and the moment
+  // at which its sample `frame` has gone by: the clock of a tune told ahead.
+  std::int64_t frames_at(const Playback& playback, Clock::time_point t) const;
+  Clock::time_point time_of(const Playback& playback, std::int64_t frame) const;
+
  private:
   Clock::time_point started_{};
   std::int64_t frames_run_{0};  // the tune's time so far, in samples

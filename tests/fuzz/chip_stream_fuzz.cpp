@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check(player->sample == static_cast<std::int64_t>(frames_between + 80));
   check(player->chip.loudness_63rds >= 0 && player->chip.loudness_63rds <= 63);
-  check(player->queue_begin <= player->queue_end);
+  check(player->queue_begin <= player->queue_read && player->queue_read <= player->queue_end);
   return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The card's event stream, played back on the page's chip (its native build): what the
-// stream carries must give the program's own samples, bit for bit.
+// stream carries must give the program's own samples, bit for bit, also where the session
+// tells the tune ahead and a fade or a stop cuts in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "chip_stream_player.h"
 #include "hsc/chip_stream.h"
 #include "hsc/playback.h"
+#include "hsc/tune_forecast.h"
 #include "hsc_audio_measure.h"
 #include "hsc_test_module.h"
 #include "space.h"
@@ -121,6 +123,121 @@ INSTANTIATE_TEST_SUITE_P(Runs, ChipStreamReplay,
                              SessionRun{"TestModuleNeverFaded", false, frames_for_ms(99'000),
                                         frames_for_ms(99'000), frames_for_ms(8'000)}),
                          [](const auto& info) { return info.param.name; });
+// A session's tune told ahead, as a web session tells it: whenever the page has less than
+// half a second of it, the session tells it 2.5 s ahead; the fade and the stop cut in at
+// their frames. Each message goes when the session sends it, and the page, 150 ms behind,
+// gets it once it has played to 150 ms before the message's time.
+struct ToldAheadRun {
+  std::string name;
+  std::size_t fade_frame = 0;
+  std::size_t stop_frame = 0;
+  std::size_t length_frames = 0;
+};
+
+void PrintTo(const ToldAheadRun& run, std::ostream* os) {
+  *os << run.name;
+}
+
+// What the page hears, with every change that voided something told ahead.
+class Listener final : public hsc::ChipEventSink {
+ public:
+  void chip_reset(std::int64_t sample) override { encoder.chip_reset(sample); }
+  void chip_write(std::int64_t sample, int reg, int value) override {
+    encoder.chip_write(sample, reg, value);
+  }
+  void card_loudness(std::int64_t sample, int loudness_63rds) override {
+    encoder.card_loudness(sample, loudness_63rds);
+  }
+  void replace_after(std::int64_t sample) override {
+    replaced_after.push_back(sample);
+    encoder.replace_after(sample);
+  }
+  hsc::ChipStreamEncoder encoder;
+  std::vector<std::int64_t> replaced_after;
+};
+
+struct Sent {
+  std::size_t frame;  // the session's time when it went
+  Bytes bytes;
+};
+
+class TuneToldAheadReplay : public testing::TestWithParam<ToldAheadRun> {};
+
+TEST_P(TuneToldAheadReplay, GivesThePageTheProgramsSamplesAndEachChangeCutsIn) {
+  const ToldAheadRun& run = GetParam();
+  const std::size_t least = frames_for_ms(500), most = frames_for_ms(2500);
+  const std::size_t latency = frames_for_ms(150);
+  Listener listener;
+  hsc::Playback playback;
+  playback.set_event_sink(&listener);
+  ASSERT_TRUE(playback.start(SPACE));
+  hsc::TuneForecast told;
+  std::vector<std::int16_t> heard(run.length_frames * 2);
+  std::vector<Sent> sent;
+  std::vector<std::size_t> ahead_at_changes;
+  std::size_t frame = 0;
+  while (frame < run.length_frames) {
+    for (std::size_t at : {run.fade_frame, run.stop_frame}) {
+      if (frame != at || !playback.playing()) continue;
+      ahead_at_changes.push_back(static_cast<std::size_t>(told.told_until()) - frame);
+      told.change(playback, listener);
+      at == run.fade_frame ? playback.request_fade() : playback.stop();
+    }
+    if (!told.telling() || static_cast<std::size_t>(told.told_until()) <= frame + least) {
+      told.tell(playback, static_cast<std::int64_t>(frame + most), listener);
+    }
+    sent.push_back({frame, listener.encoder.take()});
+    // The session sleeps until the page is about to run out, or until the next change.
+    std::size_t wake = run.length_frames;
+    if (told.telling()) wake = std::min<std::size_t>(wake, told.told_until() - least + 1);
+    for (std::size_t at : {run.fade_frame, run.stop_frame}) {
+      if (at > frame) wake = std::min(wake, at);
+    }
+    playback.render(std::span(heard).subspan(frame * 2, (wake - frame) * 2));
+    frame = wake;
+  }
+  sent.push_back({frame, listener.encoder.take()});
+
+  PlayerBox page;
+  std::vector<std::int16_t> played;
+  std::size_t next = 0;
+  while (played.size() < heard.size()) {
+    const std::size_t page_frame = played.size() / 2;
+    while (next < sent.size() && sent[next].frame <= page_frame + latency) {
+      const Bytes& m = sent[next++].bytes;
+      ASSERT_EQ(kyx_stream_player_feed(page.player.get(), m.data(), m.size()), 1);
+    }
+    const std::vector<std::int16_t> quantum =
+        page.render(std::min<std::size_t>(128, heard.size() / 2 - page_frame));
+    played.insert(played.end(), quantum.begin(), quantum.end());
+  }
+  std::size_t first_difference = 0;
+  while (first_difference < played.size() && played[first_difference] == heard[first_difference])
+    ++first_difference;
+  EXPECT_EQ(first_difference, played.size()) << "first differing frame " << first_difference / 2;
+  EXPECT_EQ(page.player->late_records, 0u);
+  EXPECT_EQ(page.player->broken, 0);
+  EXPECT_GT(hsc_test::peak(heard), 500);
+  // Each change came while the page held the tune ahead, and cut in at its own frame.
+  std::vector<std::int64_t> changes;
+  for (std::size_t at : {run.fade_frame, run.stop_frame})
+    if (at < run.length_frames) changes.push_back(static_cast<std::int64_t>(at));
+  EXPECT_EQ(listener.replaced_after, changes);
+  for (std::size_t ahead : ahead_at_changes) EXPECT_GT(ahead, least);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TuneToldAheadReplay,
+    testing::Values(
+        // The fade runs out before the stop; one frame after a tick, and the stop between two.
+        ToldAheadRun{"FadedToSilenceThenStopped", frames_for_ms(6'000) + 1, frames_for_ms(10'300),
+                     frames_for_ms(11'000)},
+        // The stop cuts the fade short, a moment after the page was told more.
+        ToldAheadRun{"StoppedMidFade", frames_for_ms(3'210), frames_for_ms(4'051),
+                     frames_for_ms(5'000)},
+        ToldAheadRun{"NeverChanged", frames_for_ms(99'000), frames_for_ms(99'000),
+                     frames_for_ms(7'000)}),
+    [](const auto& info) { return info.param.name; });
 
 // The server plays the tune unheard: its stream must not depend on whether it synthesises.
 TEST(ChipStream, AnUnheardRunSendsWhatAHeardOneDoes) {
@@ -211,6 +328,55 @@ TEST(ChipStreamPlayer, WaitsForARecordUntilAllOfItHasCome) {
   EXPECT_EQ(page.player->broken, 0);
 }
 
+TEST(ChipStream, ACutCountsBackFromTheLastRecordOnlyWhenItVoidsOne) {
+  hsc::ChipStreamEncoder encoder;
+  encoder.chip_write(100, 0x20, 1);
+  encoder.replace_after(100);
+  encoder.replace_after(250);
+  EXPECT_EQ(encoder.take(), (Bytes{0x90, 0x03, 1, 0x20, 1})) << "100 << 2: one write, no cut";
+  encoder.chip_write(300, 0x20, 2);
+  encoder.replace_after(120);  // 180 samples back from 300: (180 << 2) = 0x2D0
+  encoder.chip_write(130, 0x20, 3);
+  EXPECT_EQ(encoder.take(), (Bytes{0xA0, 0x06, 1, 0x20, 2, 0xD0, 0x05, 0, 0x28, 1, 0x20, 3}));
+}
+
+TEST(ChipStreamPlayer, ACutDropsWhatWasToldAfterItsSampleAndTheRecordsAfterItCountFromThere) {
+  PlayerBox page;
+  // Loudness 10 at 100, 20 at 300, 30 at 500; then a cut to 250 (250 back from 500) and
+  // loudness 40 at 300 (50 on from the cut).
+  const Bytes told = {0x93, 0x03, 10, 0xA3, 0x06, 20, 0xA3, 0x06, 30};
+  const Bytes cut = {0xE8, 0x07, 0, 0xCB, 0x01, 40};
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), told.data(), told.size()), 1);
+  page.render(150);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 10);
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), cut.data(), cut.size()), 1);
+  // A record acts once the samples before it are rendered.
+  page.render(149);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 10);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40);
+  page.render(400);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40) << "the loudness told for 500 was cut";
+  EXPECT_EQ(page.player->records_applied, 2u);
+  EXPECT_EQ(page.player->late_records, 0u);
+}
+
+TEST(ChipStreamPlayer, ACutThatComesLateStillMovesTheCountToItsSample) {
+  PlayerBox page;
+  const Bytes told = {0x93, 0x03, 10, 0xA3, 0x06, 20};  // loudness 10 at 100, 20 at 300
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), told.data(), told.size()), 1);
+  page.render(400);
+  // A cut to 200 (100 back from 300), loudness 30 at 250, and 40 at 650 (400 on).
+  const Bytes cut = {0x90, 0x03, 0, 0xCB, 0x01, 30, 0xC3, 0x0C, 40};
+  ASSERT_EQ(kyx_stream_player_feed(page.player.get(), cut.data(), cut.size()), 1);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 30);
+  EXPECT_EQ(page.player->late_records, 1u);
+  page.render(248);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 30);
+  page.render(1);
+  EXPECT_EQ(page.player->chip.loudness_63rds, 40);
+}
 struct Malformed {
   std::string name;
   Bytes bytes;
@@ -238,6 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ChipStreamMalformed,
     testing::Values(Malformed{"VarintLongerThanNineBytes", Bytes(10, 0x80)},
                     Malformed{"WritesWithACountOfZero", {0x00, 0x00}},
+                    Malformed{"ACutBeforeSampleZero", {0x53, 20, 0x54, 0x00}},  // 21 back from 20
                     Malformed{"LoudnessAbove63", {0x03, 64}},
                     Malformed{"DeltaBeyondDays", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
                     Malformed{"MoreThanTheQueueHolds", Bytes(kyx_stream_queue_bytes + 1, 0x02)}),

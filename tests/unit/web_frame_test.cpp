@@ -149,7 +149,7 @@ TEST(WebFrame, MalformedFramesLeaveThePageAsItWas) {
 }
 
 TEST(WebFrame, HelloNamesTheVersionAndTheScreen) {
-  EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 2, 80, 25}));
+  EXPECT_EQ(web::hello_message(), (std::vector<std::uint8_t>{0x01, 3, 80, 25}));
 }
 
 TEST(WebFrame, ASceneMessageNamesTheScene) {

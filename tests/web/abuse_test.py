@@ -166,7 +166,7 @@ def session(port):
     expect_eq(opcode, 2, "the first message's opcode")
     # The session's stream (web/PROTOCOL.md): raw deflate, each message's length before it.
     said = zlib.decompressobj(-15).decompress(payload + b"\x00\x00\xff\xff")
-    expect_eq(said[:5], bytes([4, 1, 2, 80, 25]), "the hello, first in the session's stream")
+    expect_eq(said[:5], bytes([4, 1, 3, 80, 25]), "the hello, first in the session's stream")
     return s, rest
 
 

@@ -33,11 +33,15 @@ function play(stream, frames, quantum) {
 }
 
 // Runs as a visitor's session has them: the whole menu-and-farewell length of the tune with
-// its fade and stop, a stop cutting the fade short, and the tune crossing its end mark.
+// its fade and stop, a stop cutting the fade short, and the tune crossing its end mark; and
+// the first two told ahead as a session tells them, the fade and the stop cutting in.
 const runs = [
   { name: 'fade to silence, then the stop', args: ['40', '--fade-at', '30', '--stop-at', '37'] },
   { name: 'stop mid-fade', args: ['12', '--fade-at', '9.5', '--stop-at', '10.75'] },
   { name: 'past the end of the order list', args: ['95'] },
+  { name: 'told ahead, fade to silence, then the stop',
+    args: ['40', '--fade-at', '30', '--stop-at', '37', '--told-ahead', '2.5'] },
+  { name: 'told ahead, stop mid-fade', args: ['12', '--fade-at', '9.5', '--stop-at', '10.75', '--told-ahead', '2.5'] },
 ];
 
 for (const { name, args } of runs) {

@@ -59,11 +59,12 @@ function freePort() {
   });
 }
 
-// Starts `kyxapp --serve` with `args` and resolves once it answers on its port.
-async function startServer(args, dir) {
+// Starts `kyxapp --serve` (the build's, or the program `kyxapp`) with `args` and resolves
+// once it answers on its port.
+async function startServer(args, dir, kyxapp = KYXAPP) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = await freePort();
-    const child = spawn(KYXAPP, [`--serve=127.0.0.1:${port}`, `--directory=${dir}`, ...args], {
+    const child = spawn(kyxapp, [`--serve=127.0.0.1:${port}`, `--directory=${dir}`, ...args], {
       stdio: ["ignore", "ignore", "pipe"],
     });
     let stderr = "";

@@ -3,9 +3,12 @@
 //  - the page's context runs at the chip's rate, and its worklet plays every write on time
 //    (none late), muted too;
 //  - what the page shows and what it plays keep one clock: no frame is shown before its
-//    time, and none that is due waits;
-//  - while the show waits for a key at the menu, the session still sends the ticks'
-//    events, two ticks at a time: the page's chip is ahead of what it plays, never starved;
+//    time, and none that is due waits; the fade's frames come several to a message, none
+//    after its time;
+//  - while the show waits for a key at the menu, the session tells the tune ahead, a second
+//    or more at a time: the page's chip holds more than half a second beyond what it plays;
+//  - the farewell's fade cuts in: what was told past the moment the key was read goes, and
+//    the fade begins on the player's first tick after that moment;
 //  - the session's stream is the program's own: the stream render_wav writes for the same
 //    run (the tune started, faded and stopped at the session's samples) tells the same
 //    events at the same samples of the tune;
@@ -19,7 +22,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const L = require("./lib.js");
-const { KIND, events, records } = require("./chip_records.js");
+const { KIND, events, records, sent } = require("./chip_records.js");
 
 const BUILD_DIR = process.env.BUILD_DIR;
 const RENDER_WAV = path.join(BUILD_DIR, "tools/render_wav/render_wav");
@@ -29,12 +32,13 @@ const RATE = 44100;
 // The page's own state, read where the page keeps it: the exports of its module.
 function pageClock(tab) {
   return tab.page.evaluate(async () => {
-    const { clock, frameNow, vga, waiting } = await import("./kyx.js");
+    const { arrivals, clock, frameNow, vga, waiting } = await import("./kyx.js");
     const stats = await clock.stats();
     return {
       silent: clock.silent, rate: clock.context.sampleRate, stats, muted: clock.muted,
       renderedS: clock.context.currentTime - clock.originS, heardFrame: frameNow(), heardS: clock.sessionTimeS(),
       shownFrame: vga.kyx_frame(), waitingFrames: waiting.map((w) => (w[1] | w[2] << 8 | w[3] << 16 | w[4] << 24) >>> 0),
+      arrivals: { ...arrivals },
     };
   });
 }
@@ -51,12 +55,28 @@ function checkInStep(state, when) {
   for (const f of state.waitingFrames) assert.ok(f >= state.heardFrame - 2, `${when}: frame ${f} waits late`);
 }
 
-// The chip messages the page has got so far, and the session time of their last record.
-function chipSoFar(tab) {
+// The chip messages the page has got so far, the session time of their last record, and
+// for each message from `from` on, how far on it took the tune the page holds, in seconds.
+function chipSoFar(tab, from = 0) {
   const chip = tab.received.filter((m) => m[0] === 0x10);
   let lastSample = 0;
-  for (const r of records(Buffer.concat(chip.map((m) => m.subarray(1))))) lastSample = r.sample;
-  return { messages: chip.length, lastS: lastSample / RATE };
+  const told = [];
+  for (let i = 0; i < chip.length; i++) {
+    const played = records(Buffer.concat(chip.slice(0, i + 1).map((m) => m.subarray(1))));
+    const last = played.length ? played[played.length - 1].sample : 0;
+    if (i >= from) told.push((last - lastSample) / RATE);
+    lastSample = last;
+  }
+  return { messages: chip.length, lastS: lastSample / RATE, told };
+}
+
+// Tick k of the tune falls on its sample ceil(k * 44100 * 65536 / 1193182): the first after
+// tune sample `s`.
+function tickAfter(s) {
+  const perTick = (RATE * 65536) / 1193182;
+  let k = Math.floor(s / perTick);
+  while (Math.ceil(k * perTick) <= s) k++;
+  return Math.ceil(k * perTick);
 }
 
 function wavSamples(file) {
@@ -82,21 +102,22 @@ function firstDifference(got, want, offset) {
     checkInStep(atMenu, "at the menu");
     assert.ok(atMenu.stats.applied > 20, "the tune plays at the menu");
 
-    // The menu waits for a key and nothing is drawn: the tune's events still come as its
-    // ticks fall due, none late (checkInStep), ahead of what the page plays, in a message
-    // for every second tick rather than in a few bursts.
-    const waitS = 2;
+    // The menu waits for a key and nothing is drawn: the tune still comes, none late
+    // (checkInStep), told ahead of what the page plays by more than half a second, a second
+    // or more at a time rather than tick by tick.
+    const waitS = 4;
     const before = chipSoFar(tab);
     await L.sleep(waitS * 1000);
     const waited = await pageClock(tab);
-    const after = chipSoFar(tab);
+    const after = chipSoFar(tab, before.messages);
     checkInStep(waited, "after a wait at the menu");
-    assert.ok(after.lastS - before.lastS > 0.8 * waitS,
+    // The page holds between 0.5 and 2.5 s of the tune beyond the session's time.
+    assert.ok(after.lastS - before.lastS > waitS - 2,
               `the wait's records cover it: from ${before.lastS} s to ${after.lastS} s`);
-    assert.ok(after.lastS > waited.heardS,
+    assert.ok(after.lastS > waited.heardS + 0.5,
               `the page holds the tune ahead of what it plays: ${after.lastS} s, heard ${waited.heardS} s`);
-    assert.ok(after.messages - before.messages >= 0.8 * waitS * 18.2 / 2,
-              `${after.messages - before.messages} chip messages in ${waitS} s at the menu`);
+    assert.ok(after.told.length > 0 && after.told.every((s) => s >= 1),
+              `told at the menu a second or more at a time: ${after.told.map((s) => s.toFixed(2))} s`);
 
     // Muted, the chip runs on and stays in step.
     await tab.page.click("#sound");
@@ -118,6 +139,15 @@ function firstDifference(got, want, offset) {
     await L.waitFor("the session to end", () => tab.closed, 30000);
     const end = await pageClock(tab);
     checkInStep(end, "at the end");
+    // The fade's frames (the DAC's steps, no cells) came several to a WebSocket message, and
+    // every frame came before its time.
+    const isFade = (m) => { const p = L.frameParts(m); return p !== null && p.dacEntries > 0 && p.cells.length === 0; };
+    const fadeDeliveries = tab.deliveries.filter((d) => d.some(isFade));
+    const fadeFrames = fadeDeliveries.reduce((n, d) => n + d.filter(isFade).length, 0);
+    assert.ok(fadeFrames > 60 && fadeFrames >= 3 * fadeDeliveries.length,
+              `the fade's ${fadeFrames} frames came in ${fadeDeliveries.length} messages`);
+    assert.equal(end.arrivals.late, 0, `frames after their time: ${JSON.stringify(end.arrivals)}`);
+    console.log(`fade: ${fadeFrames} frames in ${fadeDeliveries.length} messages; ${JSON.stringify(end.arrivals)}`);
 
     // The session's stream, as the page got it.
     const chip = tab.received.filter((m) => m[0] === 0x10);
@@ -133,6 +163,17 @@ function firstDifference(got, want, offset) {
     assert.equal(all[all.length - 1].loudness, 63, "and the card's full loudness");
     const offset = start.sample;
     const tuneS = (stop.sample - offset) / RATE;
+
+    // The fade cut in at the moment the key was read: the page held the tune beyond it, told
+    // ahead, and from the cut on it was told the fade, which begins on the first tick after.
+    const asSent = [...sent(stream)];
+    const fadeSent = asSent.findIndex((r) => r.kind === KIND.loudness && r.loudness === 62);
+    const cut = asSent.slice(0, fadeSent).findLast((r) => r.kind === KIND.cut);
+    assert.ok(cut, "the fade cut what was told ahead");
+    const voided = asSent.slice(0, asSent.indexOf(cut)).filter((r) => r.kind !== KIND.cut && r.sample > cut.sample);
+    assert.ok(voided.length > 0 && voided[voided.length - 1].sample - cut.sample > 0.5 * RATE,
+              "when the key was read, the page held more than half a second of the tune ahead");
+    assert.equal(fade.sample - offset, tickAfter(cut.sample - offset), "the fade begins on the first tick after the key");
     // In the session's stream: each message's type byte and the length before it, as they
     // go in before compression (which only takes from that; the WebSocket's headers are
     // the frames' too).

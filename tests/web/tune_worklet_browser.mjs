@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The tune's worklet in headless chromium: an OfflineAudioContext at the chip's rate runs
 // it on a recorded run's stream and gives the program's own samples, bit for bit, after
-// the start frame's silence.
+// the start frame's silence; also where the stream is told ahead, as a session tells it,
+// with the fade and the stop cutting in.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -18,7 +19,10 @@ let browser;
 let site;
 
 before(async () => {
-  const local = renderRun(dir, 'run', ['20', '--fade-at', '14', '--stop-at', '18.5']);
+  const args = ['20', '--fade-at', '14', '--stop-at', '18.5'];
+  const local = renderRun(dir, 'run', args);
+  const told = renderRun(dir, 'told', [...args, '--told-ahead', '2.5']);
+  assert.deepEqual(told.samples, local.samples, 'the samples do not depend on how the stream is told');
   site = await serveFiles({
     '/': { bytes: '<!doctype html><title>tune</title>', type: '.html' },
     '/chip/tune_worklet.js': { path: join(chipDir, 'tune_worklet.js') },
@@ -26,6 +30,7 @@ before(async () => {
     '/chip/chip_module.js': { path: join(chipDir, 'chip_module.js') },
     '/chip.wasm': { path: build.chipWasm },
     '/run.bin': { bytes: Buffer.from(local.stream) },
+    '/told.bin': { bytes: Buffer.from(told.stream) },
     '/run.pcm': { bytes: Buffer.from(local.samples.buffer) },
   });
   browser = await launchChromium();
@@ -39,10 +44,10 @@ after(async () => {
 
 // In the page: renders the recorded run through the worklet and compares it with the
 // program's samples there, answering where they first differ (-1: nowhere).
-async function renderInPage(page, startFrame) {
-  return page.evaluate(async (startFrame) => {
+async function renderInPage(page, startFrame, streamPath = '/run.bin') {
+  return page.evaluate(async (startFrame, streamPath) => {
     const bytes = async (path) => new Uint8Array(await (await fetch(path)).arrayBuffer());
-    const [wasm, stream, pcm] = await Promise.all(['/chip.wasm', '/run.bin', '/run.pcm'].map(bytes));
+    const [wasm, stream, pcm] = await Promise.all(['/chip.wasm', streamPath, '/run.pcm'].map(bytes));
     const expected = new Int16Array(pcm.buffer);
     const tuneFrames = expected.length / 2;
     const context = new OfflineAudioContext(2, startFrame + tuneFrames, 44100);
@@ -69,15 +74,17 @@ async function renderInPage(page, startFrame) {
       }
     }
     return { differs: -1, loudest };
-  }, startFrame);
+  }, startFrame, streamPath);
 }
 
 // 150 ms is the page's longest latency; 100 ms lies off a quantum's edge.
-for (const startFrame of [0, 4410, 6615]) {
-  test(`an OfflineAudioContext plays the recorded run bit for bit from frame ${startFrame}`, async () => {
+const cases = [0, 4410, 6615].map((startFrame) => ({ startFrame, stream: '/run.bin', how: 'the recorded run' }));
+cases.push({ startFrame: 6615, stream: '/told.bin', how: 'the run told ahead' });
+for (const { startFrame, stream, how } of cases) {
+  test(`an OfflineAudioContext plays ${how} bit for bit from frame ${startFrame}`, async () => {
     const page = await browser.newPage();
     await page.goto(`${site.origin}/`);
-    const result = await renderInPage(page, startFrame);
+    const result = await renderInPage(page, startFrame, stream);
     await page.close();
     assert.equal(result.differs, -1, JSON.stringify(result));
     assert.ok(result.loudest > 1000, 'the run had sound to compare');

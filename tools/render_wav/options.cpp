@@ -35,6 +35,8 @@ bool read_option(int argc, char** argv, int& i, Options& options) {
     options.fade_at_s = s;
   } else if (name == "--stop-at") {
     options.stop_at_s = s;
+  } else if (name == "--told-ahead") {
+    options.told_ahead_s = s;
   } else {
     return false;
   }

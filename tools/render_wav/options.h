@@ -14,6 +14,7 @@ struct Options {
   std::optional<double> stop_at_s;         // --stop-at S: stop the tune S seconds in
   std::optional<std::string> module;       // --module FILE: another HSC module instead
   std::optional<std::string> chip_stream;  // --chip-stream FILE: the card's events, encoded
+  std::optional<double> told_ahead_s;      // --told-ahead S: that stream told S seconds ahead
 };
 
 // Parses argv; answers nothing and explains on stderr when an option is malformed.

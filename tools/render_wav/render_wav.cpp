@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]
-//            [--chip-stream FILE]
+//            [--chip-stream FILE [--told-ahead S]]
 //
 // Renders the built-in tune (or another module) offline, through the player's playback
 // code, to a 44.1 kHz 16-bit stereo WAV file: SECONDS long (default 30), the fade started
 // and the tune stopped at the given times, as HSC_FADE and HSC_STOP would do live. A time
 // falls on the nearest sample, so S = n / 44100 (with enough digits) is sample n.
-// --chip-stream also writes what the card did, as the web page's stream carries it.
+// --chip-stream also writes what the card did, as the web page's stream carries it;
+// with --told-ahead, as a web session tells it: S seconds ahead whenever less than a fifth
+// of that is left, the fade and the stop cutting what they change.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "hsc/chip_stream.h"
 #include "hsc/playback.h"
+#include "hsc/tune_forecast.h"
 #include "options.h"
 #include "space.h"
 #include "wav_file.h"
@@ -25,7 +28,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: render_wav OUT.wav [SECONDS] [--fade-at S] [--stop-at S] [--module FILE.hsc]\n"
-    "                  [--chip-stream FILE]\n";
+    "                  [--chip-stream FILE [--told-ahead S]]\n";
 constexpr double default_length_s = 30;
 
 std::size_t frame_at(double seconds) {
@@ -74,15 +77,31 @@ int main(int argc, char** argv) {
 
   const std::size_t total_frames = frame_at(length_s);
   std::vector<std::int16_t> samples(total_frames * hsc::channels);
+  hsc::TuneForecast told;
+  const std::size_t ahead =
+      options->chip_stream && options->told_ahead_s ? frame_at(*options->told_ahead_s) : 0;
   std::size_t frame = 0;
+  // Renders on to `until`, telling the tune ahead where it is told ahead.
+  auto render_until = [&](std::size_t until) {
+    while (frame < until) {
+      std::size_t to = until;
+      if (ahead > 0) {
+        if (!told.telling() || static_cast<std::size_t>(told.told_until()) <= frame + ahead / 5)
+          told.tell(playback, static_cast<std::int64_t>(frame + ahead), stream);
+        if (told.telling())
+          to = std::min(to, static_cast<std::size_t>(told.told_until()) - ahead / 5 + 1);
+      }
+      playback.render(
+          std::span(samples).subspan(frame * hsc::channels, (to - frame) * hsc::channels));
+      frame = to;
+    }
+  };
   for (const Event& e : events) {
-    const std::size_t until = std::min(e.frame, total_frames);
-    playback.render(
-        std::span(samples).subspan(frame * hsc::channels, (until - frame) * hsc::channels));
-    frame = until;
+    render_until(std::min(e.frame, total_frames));
+    if (ahead > 0) told.change(playback, stream);
     e.apply(playback);
   }
-  playback.render(std::span(samples).subspan(frame * hsc::channels));
+  render_until(total_frames);
 
   if (!render_wav::write_wav(options->positional[0], samples, hsc::sample_rate_hz, hsc::channels)) {
     std::fprintf(stderr, "render_wav: cannot write %s\n", options->positional[0].c_str());

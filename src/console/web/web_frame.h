@@ -17,7 +17,7 @@
 
 namespace web {
 
-inline constexpr std::uint8_t protocol_version = 2;
+inline constexpr std::uint8_t protocol_version = 3;
 
 enum class SessionMessage : std::uint8_t {
   hello = 0x01,

@@ -26,6 +26,8 @@ constexpr int unacknowledged_ms = 30'000;
 constexpr auto handshake_time = std::chrono::seconds(10);
 constexpr auto close_time = std::chrono::seconds(2);
 constexpr auto quiet_time = std::chrono::seconds(60);
+// The longest wait that io_context::run_one_until makes in one sleep.
+constexpr auto longest_timed_run = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -93,7 +95,16 @@ void Link::read_next() {
 
 void Link::run_until(Clock::time_point deadline) {
   if (io_.stopped()) io_.restart();
-  io_.run_one_until(deadline);
+  // Asio's own timed run wakes every second to look at the clock: a longer wait sleeps on a
+  // timer of its own, which the handlers below take away again if anything else came first.
+  if (deadline - Clock::now() > longest_timed_run) {
+    wait_timer_.expires_at(deadline);
+    wait_timer_.async_wait([](error_code) {});
+    io_.run_one();
+    wait_timer_.cancel();
+  } else {
+    io_.run_one_until(deadline);
+  }
   // Whatever else is ready now is taken too, without waiting.
   while (io_.poll_one() > 0) {
   }
@@ -122,18 +133,23 @@ void Link::wake() {
   boost::asio::post(io_, [] {});
 }
 
+Link::Event Link::poll(std::vector<std::uint8_t>& message) {
+  if (woken_.exchange(false)) return Event::woken;
+  if (!arrived_.empty()) {
+    message = std::move(arrived_.front());
+    arrived_.erase(arrived_.begin());
+    read_next();
+    return Event::message;
+  }
+  if (!open_) return Event::closed;
+  read_next();
+  return Event::timeout;
+}
+
 Link::Event Link::wait(Clock::time_point deadline, std::vector<std::uint8_t>& message) {
   for (;;) {
-    if (woken_.exchange(false)) return Event::woken;
-    if (!arrived_.empty()) {
-      message = std::move(arrived_.front());
-      arrived_.erase(arrived_.begin());
-      read_next();
-      return Event::message;
-    }
-    if (!open_) return Event::closed;
-    read_next();
-    if (Clock::now() >= deadline) return Event::timeout;
+    const Event event = poll(message);
+    if (event != Event::timeout || Clock::now() >= deadline) return event;
     run_until(deadline);
   }
 }

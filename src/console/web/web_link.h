@@ -6,6 +6,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -41,6 +42,8 @@ class Link {
   // Waits until a message from the page arrives (in `message`), the page goes away, wake()
   // is called, or `deadline` passes.
   Event wait(Clock::time_point deadline, std::vector<std::uint8_t>& message);
+  // What has happened already, without waiting: timeout when nothing has.
+  Event poll(std::vector<std::uint8_t>& message);
   // Ends a wait early; safe to call from any thread.
   void wake();
 
@@ -56,6 +59,7 @@ class Link {
 
   boost::asio::io_context io_{1};
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::asio::steady_timer wait_timer_{io_};  // ends a long wait
   boost::beast::flat_buffer in_{};
   bool reading_{false};
   bool open_{true};

@@ -25,4 +25,11 @@ void SessionTune::card_loudness(std::int64_t sample, int loudness_63rds) {
   encoder_.card_loudness(session_sample(sample), loudness_63rds);
 }
 
+// A change of the tune comes after its start, whose origin it keeps: it is no start.
+void SessionTune::replace_after(std::int64_t sample) {
+  if (!origin_) return;
+  encoder_.replace_after(*origin_ + sample);
+  last_sample_ = sample;
+}
+
 }  // namespace web

@@ -24,9 +24,11 @@ class SessionTune final : public hsc::ChipEventSink {
   void chip_reset(std::int64_t sample) override;
   void chip_write(std::int64_t sample, int reg, int value) override;
   void card_loudness(std::int64_t sample, int loudness_63rds) override;
+  void replace_after(std::int64_t sample) override;
 
   // The stream's bytes since the last take: whole records, none when nothing happened.
   std::vector<std::uint8_t> take() { return encoder_.take(); }
+  bool pending() const { return encoder_.pending(); }
 
  private:
   // The session's sample for the tune's `sample`. A start of the tune (its reset at tune
